@@ -29,6 +29,7 @@ lunavex_start_display() {
     export DISPLAY=":$n"
   fi
   export WINEPREFIX="$LUNAVEX_WINEPREFIX" WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
+  mkdir -p "$WINEPREFIX"
   wineserver -p >/dev/null 2>&1 </dev/null
   # Boot the prefix (and make it the first time) here, with output to a log: the services that
   # Wine starts with its first process live on and would otherwise hold a test's output open.
