@@ -36,7 +36,6 @@
 #define LV_DEBUG_ATOM "LV2_DEBUG"
 #define LV_MAIN_WINDOW_PROP "LVMainWindow"
 #define LV_WIDGET_PROP "QVWidget"
-#define LV_STARTUP_THEME_FILE "Velmora.ini"
 
 // Registered messages of the main window.
 #define LVSTR_UPDATEVXSKINRUNNING "WM_UPDATEVXSKINRUNNING"

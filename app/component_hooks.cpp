@@ -1,8 +1,6 @@
 #include "app/component_hooks.h"
 
 int IsFirstRunOfProgram() { return 1; }
-int QueryOSVersionClass() { return 0; }
-void PrepareUserNameToken() {}
 void ShowTaskbarAfterCrash() {}
 void InstallCrashHandler() {}
 void RefreshStartWithWindows() {}
@@ -13,7 +11,6 @@ WNDPROC GetHelperLinesProcedure() { return DefWindowProcA; }
 void GiveInstanceToComponents(HINSTANCE) {}
 void WriteLastProgramPath() {}
 void StartTrayServerEntry() {}
-void SetProgramFolders(const char*) {}
 void CreateMostUsedList() {}
 void GiveInstanceToTaskbarHiding(HINSTANCE) {}
 void LoadOptions() {}
@@ -37,7 +34,6 @@ void SaveOptions() {}
 void ShowTaskbarNow() {}
 
 void CloseEditorWindows() {}
-void SetApplicationClosing(int) {}
 int SaveAndCloseThemeForExit() { return 1; }
 int PromptSaveThemeForSessionEnd() { return 1; }
 void SaveThemeForSessionEnd() {}
@@ -50,18 +46,10 @@ void GiveMenuToTrayIcon(HMENU menu) { DestroyMenu(menu); }
 UINT TrackTrayIconMenu(HMENU) { return 0; }
 int IsBarEditMenuToggleOn() { return 0; }
 void UpdateTrayIconShown() {}
-void CheckFullScreenWindowFor(HWND) {}
-int IsFullScreenAppRunning() { return 0; }
 void ShellMonitorWindowCreated(HWND) {}
 void ShellMonitorWindowDestroyed(HWND) {}
 void ShellMonitorSeesMessage(UINT, WPARAM, LPARAM) {}
 void HelperLinesMainHookEntry() {}
-int GetWindowProgramName(HWND, char* baseName, int size)
-{
-    if (baseName && size > 0)
-        baseName[0] = '\0';
-    return 0;
-}
 int IsDesktopHandlerBarWindow(HWND) { return 0; }
 
 LRESULT OnDragBarMove(int, int) { return 0; }
@@ -78,8 +66,6 @@ void OpenThemeDescription() {}
 void RetrieveLostBars() {}
 void RevertTheme() {}
 void SaveAndReloadTheme() {}
-void ClearRecentThemeList() {}
-void OpenCurrentThemeFolder() {}
 void OpenSkinLibrary() {}
 void NewBarFromTemplate() {}
 void OpenThemeStyles() {}
@@ -96,7 +82,6 @@ void ApplyRecordedTaskbarHiding() {}
 void RefreshHiddenTaskbar() {}
 void NotifyEditorsOfBar(BarNotice, CVarnelMenuObject*) {}
 void ForgetBarInEditors(BarNotice, const void*) {}
-void ForgetRecentlyActivatedWindow() {}
 LRESULT RunTextCommand(HWND, const char*) { return 0; }
 void RemoveItemNow(CVarnelMenuItem*) {}
 void RemoveSectionNow(CVarnelMenuSection*) {}

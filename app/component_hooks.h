@@ -11,8 +11,6 @@ class CVarnelMenuItem;
 
 // Start of the process.
 int IsFirstRunOfProgram();                 // 1: no settings written yet
-int QueryOSVersionClass();                 // 0 to 4
-void PrepareUserNameToken();
 void ShowTaskbarAfterCrash();
 void InstallCrashHandler();
 void RefreshStartWithWindows();
@@ -24,7 +22,6 @@ WNDPROC GetHelperLinesProcedure();
 void GiveInstanceToComponents(HINSTANCE instance);
 void WriteLastProgramPath();
 void StartTrayServerEntry();
-void SetProgramFolders(const char* folder);
 void CreateMostUsedList();
 void GiveInstanceToTaskbarHiding(HINSTANCE instance);
 void LoadOptions();
@@ -50,7 +47,6 @@ void ShowTaskbarNow();
 
 // Closing and the end of the session.
 void CloseEditorWindows();
-void SetApplicationClosing(int closing);
 int SaveAndCloseThemeForExit();            // 0: the user cancelled
 int PromptSaveThemeForSessionEnd();        // 0 with cancelled set: the user chose Cancel
 void SaveThemeForSessionEnd();
@@ -64,13 +60,10 @@ void GiveMenuToTrayIcon(HMENU menu);
 UINT TrackTrayIconMenu(HMENU popup);       // the chosen command, 0 for none
 int IsBarEditMenuToggleOn();
 void UpdateTrayIconShown();
-void CheckFullScreenWindowFor(HWND window);
-int IsFullScreenAppRunning();
 void ShellMonitorWindowCreated(HWND window);
 void ShellMonitorWindowDestroyed(HWND window);
 void ShellMonitorSeesMessage(UINT message, WPARAM wParam, LPARAM lParam);
 void HelperLinesMainHookEntry();
-int GetWindowProgramName(HWND window, char* baseName, int size);
 int IsDesktopHandlerBarWindow(HWND window);
 
 // Drags of bars started from outside the program.
@@ -89,8 +82,6 @@ void OpenThemeDescription();
 void RetrieveLostBars();
 void RevertTheme();
 void SaveAndReloadTheme();
-void ClearRecentThemeList();
-void OpenCurrentThemeFolder();
 void OpenSkinLibrary();
 void NewBarFromTemplate();
 void OpenThemeStyles();
@@ -110,7 +101,6 @@ enum BarNotice { BarNewPopup, BarThemeLoaded, BarCreated, BarShowing, BarHiding,
 void NotifyEditorsOfBar(BarNotice notice, CVarnelMenuObject* bar);
 // A bar that is closing or closed may be gone already: its address only identifies it and is never followed.
 void ForgetBarInEditors(BarNotice notice, const void* barIdentity);
-void ForgetRecentlyActivatedWindow();
 // The text of a WM_COPYDATA command, always NUL-terminated here.
 LRESULT RunTextCommand(HWND mainWindow, const char* text);
 void RemoveItemNow(CVarnelMenuItem* item);

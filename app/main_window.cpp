@@ -8,18 +8,6 @@
 
 #include <vector>
 
-HWND MainWindowHandle = NULL;
-
-HWND GetMainWindow()
-{
-    return MainWindowHandle;
-}
-
-HWND GetMainHwnd()
-{
-    return MainWindowHandle;
-}
-
 namespace {
 
 void OnMainActivate(HWND window, WPARAM wParam)
@@ -84,7 +72,7 @@ void OnAfterThemeLoad()
 // A new captioned window whose corner lies outside the work area is moved inside it.
 void KeepNewWindowInWorkArea(HWND window)
 {
-    if (IsFullScreenAppRunning() || !window)
+    if (IsFullScreenAppActive() || !window)
         return;
     LONG style = GetWindowLongA(window, GWL_STYLE);
     if ((style & WS_CAPTION) != WS_CAPTION || IsZoomed(window) || IsIconic(window))
@@ -104,7 +92,7 @@ void KeepNewWindowInWorkArea(HWND window)
 void OnShellHookCreated(HWND window)
 {
     ShellMonitorWindowCreated(window);
-    CheckFullScreenWindowFor(window);
+    CheckFullScreenWindow(window);
     KeepNewWindowInWorkArea(window);
 }
 
@@ -199,7 +187,7 @@ LRESULT CALLBACK MainWndProc(HWND window, UINT message, WPARAM wParam, LPARAM lP
         OnAfterThemeLoad();
         break;
     case WM_SHELLHOOK_ACTIVATED:
-        CheckFullScreenWindowFor(reinterpret_cast<HWND>(wParam));
+        CheckFullScreenWindow(reinterpret_cast<HWND>(wParam));
         break;
     case WM_SHELLHOOK_DESTROYED:
         ShellMonitorWindowDestroyed(reinterpret_cast<HWND>(wParam));

@@ -4,8 +4,6 @@
 
 #include <cstring>
 
-HINSTANCE AppInstance = NULL;
-int OSVersionClass = 0;
 int StartedByUser = 1;
 HWND ActiveModelessDialog = NULL;
 StartupMessageBoxProc StartupMessageBox = MessageBoxA;
@@ -30,20 +28,6 @@ BOOL CALLBACK PostOrphanedWidgetsQuit(HWND window, LPARAM)
 int HasCommandSwitch(const char* commandLine, const char* switchText)
 {
     return commandLine && switchText && strstr(commandLine, switchText) != NULL;
-}
-
-void DeleteAtomEverywhere(const char* name)
-{
-    // GlobalDeleteAtom only lowers the reference count: repeat while the atom is still found, and
-    // stop should a delete ever fail so this cannot spin.
-    for (int guard = 0; guard < 0x10000; ++guard) {
-        ATOM atom = GlobalFindAtomA(name);
-        if (!atom)
-            return;
-        SetLastError(ERROR_SUCCESS);
-        if (GlobalDeleteAtom(atom) != 0 || GetLastError() != ERROR_SUCCESS)
-            return;
-    }
 }
 
 void TrackActiveDialog(HWND dialog, UINT message, WPARAM wParam)
