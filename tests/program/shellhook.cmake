@@ -1,0 +1,7 @@
+# ShellHook.dll inside a Wine desktop: a probe program and the script that clicks for it.
+add_executable(shellhook_probe "${CMAKE_CURRENT_LIST_DIR}/shellhook_probe.cpp")
+target_link_libraries(shellhook_probe PRIVATE user32 kernel32)
+add_dependencies(shellhook_probe ShellHook)
+add_test(NAME program_shellhook_desktop_click
+         COMMAND bash "${CMAKE_CURRENT_LIST_DIR}/shellhook_desktop_click.sh" "${LUNAVEX_OUT}")
+set_tests_properties(program_shellhook_desktop_click PROPERTIES TIMEOUT 180)
