@@ -4,6 +4,8 @@
 //
 // Usage: shellhook_probe <result file> <deadline in ms per step>
 // The result file gets one line per step; the script waits for each line before it clicks.
+#include "test_support/test_env.h"
+
 #include <windows.h>
 
 #include <cstdio>
@@ -47,26 +49,6 @@ LRESULT CALLBACK ReleaseWatchProc(int code, WPARAM wParam, LPARAM lParam)
         g_releaseSeen = true;
     return result;
 }
-
-bool PumpUntil(bool (*condition)(), DWORD timeoutMs)
-{
-    DWORD start = GetTickCount();
-    for (;;) {
-        MSG msg;
-        while (PeekMessageA(&msg, NULL, 0, 0, PM_REMOVE)) {
-            TranslateMessage(&msg);
-            DispatchMessageA(&msg);
-        }
-        if (condition())
-            return true;
-        if (GetTickCount() - start >= timeoutMs)
-            return condition();
-        MsgWaitForMultipleObjects(0, NULL, FALSE, 10, QS_ALLINPUT);
-    }
-}
-
-bool ReleaseSeen() { return g_releaseSeen; }
-bool ClickArrived() { return g_desktopClicks > 0; }
 
 void RemoveAtom()
 {
@@ -118,8 +100,8 @@ int main(int argc, char** argv)
 
     char line[128];
     Report("ready without-atom");
-    bool seen = PumpUntil(ReleaseSeen, deadline);
-    PumpUntil([] { return false; }, 0);
+    bool seen = lvtest::PumpUntil([] { return g_releaseSeen; }, deadline);
+    lvtest::PumpFor(0);
     _snprintf(line, sizeof(line), "without-atom seen=%d clicks=%d", seen ? 1 : 0, g_desktopClicks);
     line[sizeof(line) - 1] = 0;
     Report(line);
@@ -128,7 +110,7 @@ int main(int argc, char** argv)
     g_releaseSeen = false;
     GlobalAddAtomA(kDesktopClickAtom);
     Report("ready with-atom");
-    bool arrived = PumpUntil(ClickArrived, deadline);
+    bool arrived = lvtest::PumpUntil([] { return g_desktopClicks > 0; }, deadline);
     _snprintf(line, sizeof(line), "with-atom seen=%d clicks=%d", arrived ? 1 : 0, g_desktopClicks);
     line[sizeof(line) - 1] = 0;
     Report(line);
