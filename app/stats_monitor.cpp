@@ -1,14 +1,11 @@
 #include "app/stats_monitor.h"
 
+#include "app/app_messages.h"
+
 #include "support/os_version.h"
 #include "support/path_helpers.h"
 #include "support/safe_string.h"
 #include "support/text_helpers.h"
-
-const char kStatsMonitorProperty[] = "lpStatsMonitor";
-const char kShellHookLibraryName[] = "ShellHook.dll";
-const char kWinTabEnabledAtom[] = "LVWinTabEnabled";
-const char kEndExplorerHookMessageName[] = "EndExplorerHook";
 
 namespace {
 
@@ -33,7 +30,7 @@ HooksRegisterClientProc GetRegisterClient(HMODULE library)
 HMODULE LoadShellHookLibrary()
 {
     char path[MAX_PATH];
-    if (!GetModuleDirectory(path) || !SafeAppend(path, kShellHookLibraryName))
+    if (!GetModuleDirectory(path) || !SafeAppend(path, LV_SHELLHOOK_DLL))
         return NULL;
     return LoadLibraryExA(path, NULL, LOAD_WITH_ALTERED_SEARCH_PATH);
 }
@@ -47,9 +44,9 @@ CStatsMonitor::CStatsMonitor(HWND mainWindow)
         return;
     MainWindow = mainWindow;
     MainThreadId = GetWindowThreadProcessId(mainWindow, NULL);
-    SetPropA(mainWindow, kStatsMonitorProperty, reinterpret_cast<HANDLE>(this));
+    SetPropA(mainWindow, LV_STATSMONITOR_PROP, reinterpret_cast<HANDLE>(this));
     g_currentMonitor = this;
-    SetTimer(mainWindow, kStatsMonitorTimerId, kStatsMonitorTimerInterval, StatsMonitorTimerProc);
+    SetTimer(mainWindow, STATSMONITOR_TIMER_ID, STATSMONITOR_TIMER_MS, StatsMonitorTimerProc);
     int osClass = GetOSVersionClass();
     IsWindows2000OrLater = osClass == OS_CLASS_WIN2000 || osClass == OS_CLASS_XP;
     WidgetDesktop = FindWindowA("FLDesk", NULL);
@@ -65,10 +62,10 @@ CStatsMonitor::~CStatsMonitor()
 {
     if (!MainWindow)
         return;
-    if (GetPropA(MainWindow, kStatsMonitorProperty) == reinterpret_cast<HANDLE>(this))
-        RemovePropA(MainWindow, kStatsMonitorProperty);
-    GlobalDeleteAtomAll(kWinTabEnabledAtom);
-    KillTimer(MainWindow, kStatsMonitorTimerId);
+    if (GetPropA(MainWindow, LV_STATSMONITOR_PROP) == reinterpret_cast<HANDLE>(this))
+        RemovePropA(MainWindow, LV_STATSMONITOR_PROP);
+    GlobalDeleteAtomAll(LV_WINTAB_ATOM);
+    KillTimer(MainWindow, STATSMONITOR_TIMER_ID);
     if (g_currentMonitor == this)
         g_currentMonitor = NULL;
     if (HookLibrary) {
@@ -96,13 +93,13 @@ void CStatsMonitor::OnBarsChanged()
 void SetWinTabEnabled(int on)
 {
     if (on)
-        GlobalAddAtomA(kWinTabEnabledAtom);
+        GlobalAddAtomA(LV_WINTAB_ATOM);
     else
-        GlobalDeleteAtomAll(kWinTabEnabledAtom);
+        GlobalDeleteAtomAll(LV_WINTAB_ATOM);
 }
 
 int IsEndExplorerHookMessage(UINT message, WPARAM, LPARAM)
 {
-    static const UINT endExplorerHook = RegisterWindowMessageA(kEndExplorerHookMessageName);
+    static const UINT endExplorerHook = RegisterWindowMessageA(LVSTR_ENDEXPLORERHOOK);
     return endExplorerHook != 0 && message == endExplorerHook ? 1 : 0;
 }

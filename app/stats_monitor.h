@@ -4,15 +4,8 @@
 // main window. It also keeps the window handles the task list shares, refreshed by a timer.
 #include <windows.h>
 
-// Timer on the main window that refreshes the desktop's view window.
-const UINT_PTR kStatsMonitorTimerId = 845;
-const UINT kStatsMonitorTimerInterval = 250;
-// The main window's property that holds its monitor; bars copy the pointer from it.
-extern const char kStatsMonitorProperty[];        // "lpStatsMonitor"
-extern const char kShellHookLibraryName[];        // "ShellHook.dll"
-extern const char kWinTabEnabledAtom[];           // "LVWinTabEnabled"
-extern const char kEndExplorerHookMessageName[];  // "EndExplorerHook"
-
+// The main window holds its monitor in the property LV_STATSMONITOR_PROP (app/app_messages.h);
+// bars copy the pointer from there.
 class CStatsMonitor {
 public:
     // With a null window only the name and text are filled: no timer, property or component.

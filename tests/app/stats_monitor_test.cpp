@@ -1,3 +1,4 @@
+#include "app/app_messages.h"
 #include "app/menu_hiding.h"
 #include "app/stats_monitor.h"
 #include "support/path_helpers.h"
@@ -54,7 +55,7 @@ public:
 private:
     static LRESULT CALLBACK Proc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
     {
-        static const UINT desktopClick = RegisterWindowMessageA("LV Desktop Right Click");
+        static const UINT desktopClick = RegisterWindowMessageA(LVSTR_DESKTOPRIGHTCLICK);
         if (message == WM_NCCREATE)
             SetWindowLongPtrA(window, GWLP_USERDATA,
                               reinterpret_cast<LONG_PTR>(reinterpret_cast<CREATESTRUCTA*>(lParam)->lpCreateParams));
@@ -118,13 +119,13 @@ protected:
     void SetUp() override
     {
         RemoveAtomAll(kDesktopClickAtom);
-        RemoveAtomAll(kWinTabEnabledAtom);
+        RemoveAtomAll(LV_WINTAB_ATOM);
         ASSERT_TRUE(m_client.Handle());
     }
     void TearDown() override
     {
         RemoveAtomAll(kDesktopClickAtom);
-        RemoveAtomAll(kWinTabEnabledAtom);
+        RemoveAtomAll(LV_WINTAB_ATOM);
     }
     CClientWindow m_client;
 };
@@ -143,7 +144,7 @@ TEST_F(StatsMonitorTest, WithoutWindowOnlyNameAndText)
 TEST_F(StatsMonitorTest, LoadsComponentFromProgramFolderAndKeepsWindow)
 {
     CStatsMonitor monitor(m_client.Handle());
-    EXPECT_EQ(&monitor, GetPropA(m_client.Handle(), "lpStatsMonitor"));
+    EXPECT_EQ(&monitor, GetPropA(m_client.Handle(), LV_STATSMONITOR_PROP));
     EXPECT_EQ(m_client.Handle(), monitor.MainWindow);
     EXPECT_EQ(GetCurrentThreadId(), monitor.MainThreadId);
     EXPECT_EQ(NULL, monitor.WidgetDesktop);
@@ -161,10 +162,10 @@ TEST_F(StatsMonitorTest, DestructionRemovesPropertyAndWinTabAtom)
     {
         CStatsMonitor monitor(m_client.Handle());
         SetWinTabEnabled(1);
-        ASSERT_EQ(1, AtomCount(kWinTabEnabledAtom));
+        ASSERT_EQ(1, AtomCount(LV_WINTAB_ATOM));
     }
-    EXPECT_EQ(NULL, GetPropA(m_client.Handle(), "lpStatsMonitor"));
-    EXPECT_EQ(0, AtomCount(kWinTabEnabledAtom));
+    EXPECT_EQ(NULL, GetPropA(m_client.Handle(), LV_STATSMONITOR_PROP));
+    EXPECT_EQ(0, AtomCount(LV_WINTAB_ATOM));
     EXPECT_EQ(NULL, GetModuleHandleA("ShellHook.dll")) << "the component and its hook thread are gone";
 }
 
@@ -216,15 +217,15 @@ TEST_F(StatsMonitorTest, WinTabAtomFollowsOption)
 {
     SetWinTabEnabled(1);
     SetWinTabEnabled(1);
-    EXPECT_EQ(2, AtomCount(kWinTabEnabledAtom));
+    EXPECT_EQ(2, AtomCount(LV_WINTAB_ATOM));
     SetWinTabEnabled(0);
-    EXPECT_EQ(0, AtomCount(kWinTabEnabledAtom));
+    EXPECT_EQ(0, AtomCount(LV_WINTAB_ATOM));
 }
 
 TEST(StatsMonitorMessages, RecognisesEndExplorerHook)
 {
-    EXPECT_EQ(1, IsEndExplorerHookMessage(RegisterWindowMessageA("EndExplorerHook"), 0, 0));
-    EXPECT_EQ(0, IsEndExplorerHookMessage(RegisterWindowMessageA("ShouldEnableMousehook"), 0, 0));
+    EXPECT_EQ(1, IsEndExplorerHookMessage(RegisterWindowMessageA(LVSTR_ENDEXPLORERHOOK), 0, 0));
+    EXPECT_EQ(0, IsEndExplorerHookMessage(RegisterWindowMessageA(LVSTR_SHOULDENABLEMOUSEHOOK), 0, 0));
     EXPECT_EQ(0, IsEndExplorerHookMessage(WM_USER, 0, 0));
     EXPECT_EQ(0, IsEndExplorerHookMessage(0, 0, 0));
 }
