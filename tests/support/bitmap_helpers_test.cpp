@@ -209,3 +209,43 @@ TEST(AlphaPixels, BlendFollowsTheBuffersAlpha)
 }
 
 } // namespace
+
+namespace {
+
+TEST(RegionFromBitmap, MarginsLargerThanThePictureStayInside)
+{
+    HBITMAP bitmap = MakeBitmap(10, 10, [](int x, int) { return x == 3 ? KEY_PIXEL : kBlue; });
+    RECT margins[] = {{30, -1, -1, -1}, {-1, -1, 30, -1}, {30, 30, 30, 30}, {2, 2, 12, 2}};
+    for (const RECT& m : margins) {
+        HRGN region = CreateRegionFromBitmap(bitmap, KEY_COLOR, 0, &m);
+        ASSERT_NE(nullptr, region);
+        RECT box;
+        GetRgnBox(region, &box);
+        EXPECT_GE(box.left, 0);
+        EXPECT_LE(box.right, 10);
+        EXPECT_TRUE(PtInRegion(region, 0, 0));
+        DeleteObject(region);
+    }
+    DeleteObject(bitmap);
+}
+
+TEST(RegionFromBitmap, RowsWithTheSameRunsGiveTheSameRegion)
+{
+    // Rows alike in bands, with a hole in the middle band: the region must match pixel by pixel.
+    HBITMAP bitmap = MakeBitmap(30, 30, [](int x, int y) {
+        if (y >= 10 && y < 20 && x >= 12 && x < 18)
+            return KEY_PIXEL;
+        return (x < 2 && y < 2) ? KEY_PIXEL : kBlue;
+    });
+    HRGN region = CreateRegionFromBitmap(bitmap, KEY_COLOR, 0, nullptr);
+    ASSERT_NE(nullptr, region);
+    for (int y = 0; y < 30; ++y)
+        for (int x = 0; x < 30; ++x) {
+            bool key = (y >= 10 && y < 20 && x >= 12 && x < 18) || (x < 2 && y < 2);
+            EXPECT_EQ(!key, !!PtInRegion(region, x, y)) << x << "," << y;
+        }
+    DeleteObject(region);
+    DeleteObject(bitmap);
+}
+
+} // namespace
