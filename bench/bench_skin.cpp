@@ -124,14 +124,8 @@ void RunSkinLoadBench(CBenchReport& report)
 
 HBITMAP MakeBarPicture(int width, int height)
 {
-    BITMAPINFO info = {};
-    info.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
-    info.bmiHeader.biWidth = width;
-    info.bmiHeader.biHeight = height;
-    info.bmiHeader.biPlanes = 1;
-    info.bmiHeader.biBitCount = 32;
     void* bits = nullptr;
-    HBITMAP bitmap = CreateDIBSection(nullptr, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
+    HBITMAP bitmap = CreateDib32(width, height, &bits);
     DWORD* p = (DWORD*)bits;
     for (int y = 0; y < height; ++y)
         for (int x = 0; x < width; ++x) {
