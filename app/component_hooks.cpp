@@ -1,5 +1,7 @@
 #include "app/component_hooks.h"
 
+#include "skin/skin_cache.h"
+
 int IsFirstRunOfProgram() { return 1; }
 int QueryOSVersionClass() { return 0; }
 void PrepareUserNameToken() {}
@@ -18,7 +20,7 @@ void CreateMostUsedList() {}
 void GiveInstanceToTaskbarHiding(HINSTANCE) {}
 void LoadOptions() {}
 void CreateTrayIconObject(HWND, HICON) {}
-void StartSkinCache(HINSTANCE) {}
+void StartSkinCache(HINSTANCE instance) { InitSkinCache(instance); }
 void StartShellMonitor(HWND) {}
 void ResetThemeStateAtStart() {}
 void CreateDesktopHandlerBarAtStart(HINSTANCE) {}
@@ -32,7 +34,7 @@ void FreeSkinEditorSectionName() {}
 void SaveAndDeleteMostUsedList() {}
 void DestroyTrayIconObject() {}
 void StopShellMonitor() {}
-void StopSkinCache() {}
+void StopSkinCache() { FreeAllSkins(); }
 void SaveOptions() {}
 void ShowTaskbarNow() {}
 
