@@ -2,6 +2,7 @@
 
 #include "app/menu_hiding.h"
 #include "app/stats_monitor.h"
+#include "skin/skin_cache.h"
 
 #include <new>
 
@@ -24,7 +25,7 @@ void CreateMostUsedList() {}
 void GiveInstanceToTaskbarHiding(HINSTANCE) {}
 void LoadOptions() {}
 void CreateTrayIconObject(HWND, HICON) {}
-void StartSkinCache(HINSTANCE) {}
+void StartSkinCache(HINSTANCE instance) { InitSkinCache(instance); }
 void StartShellMonitor(HWND mainWindow)
 {
     delete StatsMonitorObject;
@@ -46,7 +47,7 @@ void StopShellMonitor()
     delete StatsMonitorObject;
     StatsMonitorObject = NULL;
 }
-void StopSkinCache() {}
+void StopSkinCache() { FreeAllSkins(); }
 void SaveOptions() {}
 void ShowTaskbarNow() {}
 
