@@ -5,6 +5,7 @@
 #include "app/main_window.h"
 #include "app/startup.h"
 #include "bar/bar_list.h"
+#include "support/monitors.h"
 #include "support/os_version.h"
 #include "support/path_helpers.h"
 #include "support/safe_string.h"
@@ -34,6 +35,7 @@ LRESULT OnMainCreate(HWND window)
 
     GiveInstanceToComponents(AppInstance);
     CacheOSVersionClass();
+    InitMonitorApi();
     WriteLastProgramPath();
     if (!FindWindowA("Shell_TrayWnd", "DOdozEdored"))
         StartTrayServerEntry();
