@@ -100,7 +100,7 @@ void ApplyRecordedTaskbarHiding() {}
 void RefreshHiddenTaskbar() {}
 void NotifyEditorsOfBar(BarNotice, CVarnelMenuObject*) {}
 void ForgetBarInEditors(BarNotice, const void*) {}
-LRESULT RunTextCommand(HWND, const char*) { return 0; }
+LRESULT RunTextCommand(HWND, char*) { return 0; }
 void RemoveItemNow(CVarnelMenuItem*) {}
 void RemoveSectionNow(CVarnelMenuSection*) {}
 void ReleaseClosedBar(CVarnelMenuObject*) {}

@@ -101,8 +101,9 @@ enum BarNotice { BarNewPopup, BarThemeLoaded, BarCreated, BarShowing, BarHiding,
 void NotifyEditorsOfBar(BarNotice notice, CVarnelMenuObject* bar);
 // A bar that is closing or closed may be gone already: its address only identifies it and is never followed.
 void ForgetBarInEditors(BarNotice notice, const void* barIdentity);
-// The text of a WM_COPYDATA command, always NUL-terminated here.
-LRESULT RunTextCommand(HWND mainWindow, const char* text);
+// A WM_COPYDATA text command from the sender's window (0 from a second start). The text is a
+// private copy, NUL-terminated within what was sent, which the command may change in place.
+LRESULT RunTextCommand(HWND sender, char* text);
 void RemoveItemNow(CVarnelMenuItem* item);
 void RemoveSectionNow(CVarnelMenuSection* section);
 void ReleaseClosedBar(CVarnelMenuObject* bar);
