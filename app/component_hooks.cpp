@@ -70,9 +70,11 @@ void ShellMonitorSeesMessage(UINT message, WPARAM wParam, LPARAM lParam) { IsEnd
 void HelperLinesMainHookEntry() {}
 int IsDesktopHandlerBarWindow(HWND) { return 0; }
 
-LRESULT OnDragBarMove(int, int) { return 0; }
-LRESULT OnDragBarDrop(int, int) { return 0; }
-LRESULT OnDragBarCancel() { return 0; }
+int GetBarStoredPosition(CVarnelMenuObject*, POINT*) { return 0; }
+int GetBarRectWithAutohide(CVarnelMenuObject*, RECT*) { return 0; }
+HMONITOR GetBarMonitor(CVarnelMenuObject*) { return NULL; }
+void UserSetBarPosition(CVarnelMenuObject*, int, int) {}
+void CancelBarDragOn(CVarnelMenuObject*) {}
 
 void OpenThemeBrowserOn(int) {}
 void OpenThemeEditor() {}

@@ -66,10 +66,13 @@ void ShellMonitorSeesMessage(UINT message, WPARAM wParam, LPARAM lParam);
 void HelperLinesMainHookEntry();
 int IsDesktopHandlerBarWindow(HWND window);
 
-// Drags of bars started from outside the program.
-LRESULT OnDragBarMove(int x, int y);
-LRESULT OnDragBarDrop(int x, int y);
-LRESULT OnDragBarCancel();
+// What a bar drag needs of the bar.
+int GetBarStoredPosition(CVarnelMenuObject* bar, POINT* position);
+int GetBarRectWithAutohide(CVarnelMenuObject* bar, RECT* rect);
+HMONITOR GetBarMonitor(CVarnelMenuObject* bar);
+void UserSetBarPosition(CVarnelMenuObject* bar, int x, int y);
+// Ends a cancelled drag on the bar: a mouse move at (0, 0), tracked and hovered items back to normal.
+void CancelBarDragOn(CVarnelMenuObject* bar);
 
 // Commands that open or run other components.
 void OpenThemeBrowserOn(int page);

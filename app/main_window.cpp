@@ -1,6 +1,7 @@
 #include "app/main_window.h"
 
 #include "app/app_messages.h"
+#include "app/bar_drag.h"
 #include "app/component_hooks.h"
 #include "app/startup.h"
 #include "bar/bar_list.h"
