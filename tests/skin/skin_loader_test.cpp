@@ -335,6 +335,40 @@ TEST_F(SkinLoader, HostileValuesGiveUsableRecords)
     EXPECT_EQ(1, skin->RefCount);
 }
 
+TEST_F(SkinLoader, BrokenFilesGiveDefaults)
+{
+    std::string binary;
+    for (int i = 0; i < 4096; ++i)
+        binary.push_back((char)((i * 7919) & 0xFF));
+    struct Row { const char* name; std::string text; int itemHeight; } rows[] = {
+        {"binary.lvskin", binary, 1},
+        {"cut.lvskin", "[General]\r\nItemHeight=14\r\n[NormalItemSkin]\r\nhBitmap=images\\blu", 14},
+        {"unclosed.lvskin", "[General\r\nItemHeight=14\r\n", 1},
+        {"empty.lvskin", "", 1},
+    };
+    for (const Row& row : rows) {
+        SKINDATA* skin = LoadText(row.text, row.name);
+        ASSERT_NE(nullptr, skin) << row.name;
+        EXPECT_EQ(row.itemHeight, skin->ItemHeight) << row.name;
+        EXPECT_EQ(10, skin->StateCount);
+        EXPECT_EQ(0, skin->States[SKINSTATE_NORMAL].Present);
+    }
+}
+
+TEST_F(SkinLoader, TgaStateImagesCarryTheirPixels)
+{
+    SKINDATA* skin = LoadText("[General]\r\n[MouseoverItemSkin]\r\nhBitmap=images\\alpha.tga\r\n"
+                              "[NormalItemSkin]\r\nhBitmap=images\\fallback.bmp\r\n");
+    ASSERT_NE(nullptr, skin);
+    const SKINSTATE& hot = skin->States[SKINSTATE_MOUSEOVER];
+    ASSERT_NE(nullptr, hot.AlphaPixels);
+    EXPECT_EQ(100, ((const BYTE*)hot.AlphaPixels)[0]);
+    EXPECT_EQ(0, hot.ColorKeyed);
+    EXPECT_EQ(2, hot.FrameWidth);
+    EXPECT_NE(nullptr, skin->States[SKINSTATE_NORMAL].AlphaPixels);   // the ".tga" beside the ".bmp" name
+    EXPECT_EQ(3, skin->States[SKINSTATE_NORMAL].FrameWidth);
+}
+
 TEST_F(SkinLoader, OverrideTableIsConsultedFirst)
 {
     std::string path = WriteSkin("edited.lvskin", "[General]\r\nSkinName=File\r\nItemHeight=5\r\n");
