@@ -317,7 +317,8 @@ TEST_F(SkinLoader, HostileValuesGiveUsableRecords)
     EXPECT_EQ(0, skin->States[0].Present);
     EXPECT_EQ(0, skin->Shaped);
     ASSERT_NE(nullptr, skin->SectionType[1]);
-    EXPECT_LT(strlen(skin->SectionType[1]), (size_t)MAX_PATH);
+    EXPECT_EQ(longName, skin->SectionType[1]);
+    EXPECT_STREQ("", skin->CompanionSkin.Popup);   // a cut file name could name another file
     const SKINSTATE& normal = skin->States[SKINSTATE_NORMAL];
     EXPECT_EQ(1, normal.Present);
     EXPECT_GE(normal.FrameWidth, 0);
