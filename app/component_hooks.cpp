@@ -2,6 +2,7 @@
 
 #include "app/menu_hiding.h"
 #include "app/stats_monitor.h"
+#include "skin/skin_cache.h"
 
 #include <new>
 
@@ -27,7 +28,7 @@ void CreateMostUsedList() {}
 void GiveInstanceToTaskbarHiding(HINSTANCE) {}
 void LoadOptions() {}
 void CreateTrayIconObject(HWND, HICON) {}
-void StartSkinCache(HINSTANCE) {}
+void StartSkinCache(HINSTANCE instance) { InitSkinCache(instance); }
 void StartShellMonitor(HWND mainWindow)
 {
     delete StatsMonitorObject;
@@ -49,7 +50,7 @@ void StopShellMonitor()
     delete StatsMonitorObject;
     StatsMonitorObject = NULL;
 }
-void StopSkinCache() {}
+void StopSkinCache() { FreeAllSkins(); }
 void SaveOptions() {}
 void ShowTaskbarNow() {}
 
