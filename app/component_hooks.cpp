@@ -1,5 +1,6 @@
 #include "app/component_hooks.h"
 
+#include "app/global_options.h"
 #include "app/menu_hiding.h"
 #include "app/stats_monitor.h"
 #include "skin/skin_cache.h"
@@ -10,7 +11,7 @@ namespace {
 CStatsMonitor* StatsMonitorObject;
 }
 
-int IsFirstRunOfProgram() { return 1; }
+int IsFirstRunOfProgram() { return IsFirstRun(); }
 void ShowTaskbarAfterCrash() {}
 void InstallCrashHandler() {}
 void RefreshStartWithWindows() {}
@@ -19,17 +20,17 @@ WNDPROC GetBarWindowProcedure() { return DefWindowProcA; }
 WNDPROC GetHelperLinesProcedure() { return DefWindowProcA; }
 
 void GiveInstanceToComponents(HINSTANCE) {}
-void WriteLastProgramPath() {}
 void StartTrayServerEntry() {}
 void CreateMostUsedList() {}
 void GiveInstanceToTaskbarHiding(HINSTANCE) {}
-void LoadOptions() {}
+void LoadOptions() { LoadGlobalOptions(); }
 void CreateTrayIconObject(HWND, HICON) {}
 void StartSkinCache(HINSTANCE instance) { InitSkinCache(instance); }
 void StartShellMonitor(HWND mainWindow)
 {
     delete StatsMonitorObject;
     StatsMonitorObject = new (std::nothrow) CStatsMonitor(mainWindow);
+    SetWinTabEnabled(GlobalOptions.bWinTabEnabled);
 }
 void ResetThemeStateAtStart() {}
 void CreateDesktopHandlerBarAtStart(HINSTANCE) {}
@@ -48,10 +49,15 @@ void StopShellMonitor()
     StatsMonitorObject = NULL;
 }
 void StopSkinCache() { FreeAllSkins(); }
-void SaveOptions() {}
+void SaveOptions() { SaveGlobalOptions(); }
 void ShowTaskbarNow() {}
 
-void CloseEditorWindows() {}
+void CloseEditorWindows()
+{
+    HWND options = GetGeneralOptionsDialog();
+    if (options)
+        SendMessageA(options, WM_COMMAND, 1, -1);
+}
 int SaveAndCloseThemeForExit() { return 1; }
 int PromptSaveThemeForSessionEnd() { return 1; }
 void SaveThemeForSessionEnd() {}
@@ -79,7 +85,7 @@ void CancelBarDragOn(CVarnelMenuObject*) {}
 void OpenThemeBrowserOn(int) {}
 void OpenThemeEditor() {}
 void OpenAboutBox(HWND) {}
-void OpenGeneralOptions() {}
+void OpenGeneralOptions() { OpenGeneralOptionsDialog(NULL); }
 void RunCreateNewBarDialog(HWND) {}
 void SaveThemeWithScreenshot() {}
 void OpenThemeDescription() {}

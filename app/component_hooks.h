@@ -20,7 +20,6 @@ WNDPROC GetHelperLinesProcedure();
 
 // Creation of the main window, in the order it runs.
 void GiveInstanceToComponents(HINSTANCE instance);
-void WriteLastProgramPath();
 void StartTrayServerEntry();
 void CreateMostUsedList();
 void GiveInstanceToTaskbarHiding(HINSTANCE instance);
