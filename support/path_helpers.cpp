@@ -1,0 +1,130 @@
+#include "support/path_helpers.h"
+
+#include "support/safe_string.h"
+
+#include <shlobj.h>
+
+#include <cstring>
+#include <string>
+
+int GetModuleDirectory(char* out, size_t outSize)
+{
+    if (!out || outSize == 0)
+        return 0;
+    char path[MAX_PATH];
+    DWORD len = GetModuleFileNameA(NULL, path, sizeof(path));
+    if (len >= sizeof(path))
+        len = sizeof(path) - 1;
+    path[len] = '\0';
+    char* slash = strrchr(path, '\\');
+    if (slash)
+        slash[1] = '\0';
+    SafeCopy(out, outSize, path);
+    return 1;
+}
+
+int GetParentFolder(char* out, size_t outSize, const char* path, int keepSlash)
+{
+    if (!out || outSize == 0 || !path)
+        return 0;
+    std::string copy = path; // out may be the path itself
+    size_t len = copy.size();
+    size_t slash = len >= 2 ? copy.find_last_of('\\', len - 2) : std::string::npos;
+    if (slash == std::string::npos) {
+        SafeCopy(out, outSize, copy.c_str());
+        return 0;
+    }
+    SafeCopyN(out, outSize, copy.c_str(), keepSlash ? slash + 1 : slash);
+    return 1;
+}
+
+int GetLastPathComponent(char* out, size_t outSize, const char* path)
+{
+    if (!out || outSize == 0)
+        return 0;
+    if (!path || !path[0]) {
+        out[0] = '\0';
+        return 0;
+    }
+    std::string copy = path;
+    if (copy.size() > 1 && copy.back() == '\\')
+        copy.pop_back();
+    size_t slash = copy.find_last_of('\\');
+    if (slash == std::string::npos) {
+        SafeCopy(out, outSize, copy.c_str());
+        return 0;
+    }
+    SafeCopy(out, outSize, copy.c_str() + slash + 1);
+    return 1;
+}
+
+int FileExists(const char* path)
+{
+    if (!path || !path[0])
+        return 0;
+    HANDLE file = CreateFileA(path, 0, FILE_SHARE_READ | FILE_SHARE_WRITE, NULL, OPEN_EXISTING, 0, NULL);
+    if (file == INVALID_HANDLE_VALUE)
+        return 0;
+    CloseHandle(file);
+    return 1;
+}
+
+int PathExists(const char* path)
+{
+    if (!path || !path[0])
+        return 0;
+    SHFILEINFOA info;
+    memset(&info, 0, sizeof(info));
+    return SHGetFileInfoA(path, 0, &info, sizeof(info), SHGFI_DISPLAYNAME) ? 1 : 0;
+}
+
+int GetDesktopFolderPath(char* out, size_t outSize)
+{
+    if (!out || outSize == 0)
+        return 0;
+    out[0] = '\0';
+    LPITEMIDLIST pidl = NULL;
+    char path[MAX_PATH] = "";
+    if (SUCCEEDED(SHGetSpecialFolderLocation(NULL, CSIDL_DESKTOP, &pidl)) && pidl) {
+        if (!SHGetPathFromIDListA(pidl, path))
+            path[0] = '\0';
+        CoTaskMemFree(pidl);
+    }
+    size_t len = strlen(path);
+    if (len == 0 || path[len - 1] != '\\')
+        SafeAppend(path, "\\");
+    SafeCopy(out, outSize, path);
+    return 1;
+}
+
+int ShellFileOperation(const char* destination, const char* source, UINT operation, FILEOP_FLAGS flags)
+{
+    if (!source || (!destination && operation != FO_DELETE))
+        return 0;
+    // The shell takes lists of names, each list ended by a second NUL; a trailing backslash
+    // would name the folder's contents rather than the folder.
+    auto asList = [](const char* path) {
+        std::string list = path ? path : "";
+        if (!list.empty() && list.back() == '\\')
+            list.pop_back();
+        list.push_back('\0');
+        list.push_back('\0');
+        return list;
+    };
+    std::string from = asList(source);
+    std::string to = asList(destination);
+    SHFILEOPSTRUCTA op;
+    memset(&op, 0, sizeof(op));
+    op.hwnd = NULL;
+    op.wFunc = operation;
+    op.pFrom = from.data();
+    op.pTo = destination ? to.data() : NULL;
+    op.fFlags = (FILEOP_FLAGS)(flags | FOF_ALLOWUNDO);
+    int rc = SHFileOperationA(&op);
+    return rc == 0 && !op.fAnyOperationsAborted ? 1 : 0;
+}
+
+int MoveFiles(const char* destination, const char* source, FILEOP_FLAGS flags)
+{
+    return ShellFileOperation(destination, source, FO_MOVE, flags);
+}

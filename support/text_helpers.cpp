@@ -1,0 +1,69 @@
+#include "support/text_helpers.h"
+
+#include "support/safe_string.h"
+
+#include <cstring>
+#include <string>
+
+int EscapeAmpersands(char* text, size_t size)
+{
+    if (!text || size == 0)
+        return 0;
+    text[size - 1] = '\0';
+    std::string escaped;
+    int fit = 1;
+    for (const char* p = text; *p; ++p) {
+        size_t need = *p == '&' ? 2 : 1;
+        if (escaped.size() + need > size - 1) {
+            fit = 0;
+            break;
+        }
+        escaped.append(need, *p);
+    }
+    SafeCopy(text, size, escaped.c_str());
+    return fit;
+}
+
+int GlobalDeleteAtomAll(const char* name)
+{
+    if (!name)
+        return 1;
+    ATOM atom;
+    while ((atom = GlobalFindAtomA(name)) != 0) {
+        if (GlobalDeleteAtom(atom) != 0)
+            break; // not ours to delete: stop rather than spin
+    }
+    return 1;
+}
+
+BOOL WriteIniInt(const char* section, const char* key, int value, const char* file)
+{
+    char text[16];
+    SafeFormat(text, sizeof(text), "%d", value);
+    return WritePrivateProfileStringA(section, key, text, file);
+}
+
+BOOL WritePrivateProfileInt(int value, const char* section, const char* key, const char* file)
+{
+    return WriteIniInt(section, key, value, file);
+}
+
+HFONT GetBoldMenuFont()
+{
+    static HFONT font = NULL;
+    if (font)
+        return font;
+    // The metrics record as Windows XP knows it; later systems accept it as well.
+    enum { kNonClientMetricsSize = 340 };
+    NONCLIENTMETRICSA metrics;
+    memset(&metrics, 0, sizeof(metrics));
+    metrics.cbSize = kNonClientMetricsSize;
+    LOGFONTA logFont;
+    if (SystemParametersInfoA(SPI_GETNONCLIENTMETRICS, kNonClientMetricsSize, &metrics, 0))
+        logFont = metrics.lfMenuFont;
+    else if (!GetObjectA(GetStockObject(DEFAULT_GUI_FONT), sizeof(logFont), &logFont))
+        return NULL;
+    logFont.lfWeight = FW_BOLD;
+    font = CreateFontIndirectA(&logFont);
+    return font;
+}
