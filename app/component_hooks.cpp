@@ -1,0 +1,128 @@
+#include "app/component_hooks.h"
+
+#include "app/menu_hiding.h"
+#include "app/stats_monitor.h"
+#include "skin/skin_cache.h"
+
+#include <new>
+
+namespace {
+CStatsMonitor* StatsMonitorObject;
+}
+
+int IsFirstRunOfProgram() { return 1; }
+int QueryOSVersionClass() { return 0; }
+void PrepareUserNameToken() {}
+void ShowTaskbarAfterCrash() {}
+void InstallCrashHandler() {}
+void RefreshStartWithWindows() {}
+void RegisterProgramFileTypes() {}
+WNDPROC GetBarWindowProcedure() { return DefWindowProcA; }
+WNDPROC GetHelperLinesProcedure() { return DefWindowProcA; }
+
+void GiveInstanceToComponents(HINSTANCE) {}
+void WriteLastProgramPath() {}
+void StartTrayServerEntry() {}
+void SetProgramFolders(const char*) {}
+void CreateMostUsedList() {}
+void GiveInstanceToTaskbarHiding(HINSTANCE) {}
+void LoadOptions() {}
+void CreateTrayIconObject(HWND, HICON) {}
+void StartSkinCache(HINSTANCE instance) { InitSkinCache(instance); }
+void StartShellMonitor(HWND mainWindow)
+{
+    delete StatsMonitorObject;
+    StatsMonitorObject = new (std::nothrow) CStatsMonitor(mainWindow);
+}
+void ResetThemeStateAtStart() {}
+void CreateDesktopHandlerBarAtStart(HINSTANCE) {}
+void LoadStartupTheme(const char*) {}
+
+void TellSkinImporterToExit() {}
+void EndShellMenuHiding() { EndMenuBandHiding(); }
+void DestroyDesktopHandlerBarAtEnd() {}
+void DeleteEditorResources() {}
+void FreeSkinEditorSectionName() {}
+void SaveAndDeleteMostUsedList() {}
+void DestroyTrayIconObject() {}
+void StopShellMonitor()
+{
+    delete StatsMonitorObject;
+    StatsMonitorObject = NULL;
+}
+void StopSkinCache() { FreeAllSkins(); }
+void SaveOptions() {}
+void ShowTaskbarNow() {}
+
+void CloseEditorWindows() {}
+void SetApplicationClosing(int) {}
+int SaveAndCloseThemeForExit() { return 1; }
+int PromptSaveThemeForSessionEnd() { return 1; }
+void SaveThemeForSessionEnd() {}
+
+void UpdateSkinImporter() {}
+void OpenMenuEditorOnDesktopMenu() {}
+int HasTrayIconObject() { return 0; }
+LRESULT PassTrayIconNotification(WPARAM, LPARAM) { return 0; }
+void GiveMenuToTrayIcon(HMENU menu) { DestroyMenu(menu); }
+UINT TrackTrayIconMenu(HMENU) { return 0; }
+int IsBarEditMenuToggleOn() { return 0; }
+void UpdateTrayIconShown() {}
+void CheckFullScreenWindowFor(HWND) {}
+int IsFullScreenAppRunning() { return 0; }
+void ShellMonitorWindowCreated(HWND window) { UpdateWindowMenuBand(window, 1); }
+void ShellMonitorWindowDestroyed(HWND window) { UpdateWindowMenuBand(window, 0); }
+void ShellMonitorSeesMessage(UINT message, WPARAM wParam, LPARAM lParam) { IsEndExplorerHookMessage(message, wParam, lParam); }
+void HelperLinesMainHookEntry() {}
+int GetWindowProgramName(HWND, char* baseName, int size)
+{
+    if (baseName && size > 0)
+        baseName[0] = '\0';
+    return 0;
+}
+int IsDesktopHandlerBarWindow(HWND) { return 0; }
+
+LRESULT OnDragBarMove(int, int) { return 0; }
+LRESULT OnDragBarDrop(int, int) { return 0; }
+LRESULT OnDragBarCancel() { return 0; }
+
+void OpenThemeBrowserOn(int) {}
+void OpenThemeEditor() {}
+void OpenAboutBox(HWND) {}
+void OpenGeneralOptions() {}
+void RunCreateNewBarDialog(HWND) {}
+void SaveThemeWithScreenshot() {}
+void OpenThemeDescription() {}
+void RetrieveLostBars() {}
+void RevertTheme() {}
+void SaveAndReloadTheme() {}
+void ClearRecentThemeList() {}
+void OpenCurrentThemeFolder() {}
+void OpenSkinLibrary() {}
+void NewBarFromTemplate() {}
+void OpenThemeStyles() {}
+void RunAlternateStyleDialog(HWND) {}
+void RunSaveThemeAsDialog(HWND) {}
+void PackExpansionPack() {}
+void OpenDesktopPopupDialog() {}
+
+void ShowDesktopPopupAtCursor() {}
+void ReconfigurePluginItem(CVarnelMenuItem*, int) {}
+void SwapItemsInPlace(CVarnelMenuItem*, CVarnelMenuItem*) {}
+void SelectElementInThemeTree(void*, int) {}
+void ApplyRecordedTaskbarHiding() {}
+void RefreshHiddenTaskbar() {}
+void NotifyEditorsOfBar(BarNotice, CVarnelMenuObject*) {}
+void ForgetBarInEditors(BarNotice, const void*) {}
+void ForgetRecentlyActivatedWindow() {}
+LRESULT RunTextCommand(HWND, const char*) { return 0; }
+void RemoveItemNow(CVarnelMenuItem*) {}
+void RemoveSectionNow(CVarnelMenuSection*) {}
+void ReleaseClosedBar(CVarnelMenuObject*) {}
+HWND FindAlwaysOnTopAfterWindow(HWND, int) { return NULL; }
+void RecountSkinProductBars(LPARAM) {}
+int RunFolderMenuDefaultVerb(void*, void*) { return 0; }
+
+int IsLiveItem(const void*) { return 0; }
+int IsLiveSection(const void*) { return 0; }
+int IsBarUnassociated(CVarnelMenuObject*) { return 0; }
