@@ -1,8 +1,9 @@
-// ShellHook.dll: tells a registered window of right clicks on the empty desktop.
+// ShellHook.dll: tells a registered window of right clicks on the empty desktop and of the
+// Windows key pressed on its own.
 //
-// A low-level mouse hook sees every click without being loaded into other processes. It runs
-// on a thread of its own, because such a hook is called through the message loop of the
-// thread that installed it and the caller's thread may be busy.
+// Low-level mouse and keyboard hooks see all input without being loaded into other processes.
+// They run on a thread of their own, because such hooks are called through the message loop of
+// the thread that installed them and the caller's thread may be busy.
 #include <windows.h>
 #include <commctrl.h>
 
@@ -10,6 +11,14 @@ namespace {
 
 const char kDesktopClickAtom[] = "LV-DeskRClk";
 const char kDesktopClickMessage[] = "LV Desktop Right Click";
+// Either atom says that a menu wants the Windows key.
+const char kWinKeyAtom[] = "Lunavex-RespondToWinKey";
+const char kWinKeyAtom2[] = "Lunavex-RespondToWinKey2";
+const UINT WM_SHELLHOOK_WINKEY = 0x2A80;
+// Marks the keys this component sends itself, so that its hook lets them pass untouched.
+const ULONG_PTR kOwnInputTag = 0x4C565348;
+// A key code that no keyboard has and nothing handles.
+const WORD kMaskKey = 0xE8;
 // Long enough for a busy Explorer, short enough to stay well inside the system's time limit
 // for low-level hooks.
 const UINT kHitTestTimeoutMs = 200;
@@ -29,6 +38,9 @@ bool g_hookInstalled;
 // Hook thread only: the button went down over the empty desktop and was kept from it,
 // so its release belongs to us too.
 bool g_downSwallowed;
+// Hook thread only: a Windows key is held, and whether another key went down meanwhile.
+bool g_winKeyDown;
+bool g_keyWithWinKey;
 
 typedef LPVOID(WINAPI* VirtualAllocExProc)(HANDLE, LPVOID, SIZE_T, DWORD, DWORD);
 typedef BOOL(WINAPI* VirtualFreeExProc)(HANDLE, LPVOID, SIZE_T, DWORD);
@@ -139,6 +151,54 @@ LRESULT CALLBACK MouseHookProc(int code, WPARAM wParam, LPARAM lParam)
     return CallNextHookEx(NULL, code, wParam, lParam);
 }
 
+bool IsReportingWinKey()
+{
+    return RegisteredClient() && (GlobalFindAtomA(kWinKeyAtom) != 0 || GlobalFindAtomA(kWinKeyAtom2) != 0);
+}
+
+// Lets the Windows key up behind a tap of a key that means nothing: the shell then takes the
+// press for a key combination and leaves its Start menu closed.
+void ReleaseWinKeyMasked(DWORD winKey)
+{
+    INPUT inputs[3] = {};
+    for (INPUT& input : inputs) {
+        input.type = INPUT_KEYBOARD;
+        input.ki.dwExtraInfo = kOwnInputTag;
+    }
+    inputs[0].ki.wVk = kMaskKey;
+    inputs[1].ki.wVk = kMaskKey;
+    inputs[1].ki.dwFlags = KEYEVENTF_KEYUP;
+    inputs[2].ki.wVk = static_cast<WORD>(winKey);
+    inputs[2].ki.dwFlags = KEYEVENTF_KEYUP | KEYEVENTF_EXTENDEDKEY;
+    SendInput(3, inputs, sizeof(INPUT));
+}
+
+LRESULT CALLBACK KeyboardHookProc(int code, WPARAM wParam, LPARAM lParam)
+{
+    const KBDLLHOOKSTRUCT* info = reinterpret_cast<const KBDLLHOOKSTRUCT*>(lParam);
+    if (code == HC_ACTION && info->dwExtraInfo != kOwnInputTag) {
+        bool isWinKey = info->vkCode == VK_LWIN || info->vkCode == VK_RWIN;
+        bool down = wParam == WM_KEYDOWN || wParam == WM_SYSKEYDOWN;
+        if (isWinKey && down) {
+            if (!g_winKeyDown) { // auto-repeat sends further downs
+                g_winKeyDown = true;
+                g_keyWithWinKey = false;
+            }
+        } else if (isWinKey) {
+            bool alone = g_winKeyDown && !g_keyWithWinKey;
+            g_winKeyDown = false;
+            if (alone && IsReportingWinKey()) {
+                ReleaseWinKeyMasked(info->vkCode);
+                PostMessageA(RegisteredClient(), WM_SHELLHOOK_WINKEY, 0, 0);
+                return 1;
+            }
+        } else if (down) {
+            g_keyWithWinKey = true;
+        }
+    }
+    return CallNextHookEx(NULL, code, wParam, lParam);
+}
+
 struct HookThreadStart {
     HANDLE ready;
     HMODULE self;
@@ -150,16 +210,20 @@ DWORD WINAPI HookThreadProc(LPVOID param)
     HMODULE self = start->self;
     MSG msg;
     PeekMessageA(&msg, NULL, WM_USER, WM_USER, PM_NOREMOVE); // the queue must exist before WM_QUIT is posted
-    HHOOK hook = SetWindowsHookExA(WH_MOUSE_LL, MouseHookProc, g_instance, 0);
-    g_hookInstalled = hook != NULL;
+    HHOOK mouseHook = SetWindowsHookExA(WH_MOUSE_LL, MouseHookProc, g_instance, 0);
+    HHOOK keyboardHook = mouseHook ? SetWindowsHookExA(WH_KEYBOARD_LL, KeyboardHookProc, g_instance, 0) : NULL;
+    g_hookInstalled = keyboardHook != NULL;
     SetEvent(start->ready); // start is gone after this
-    if (hook) {
+    if (g_hookInstalled) {
         while (GetMessageA(&msg, NULL, 0, 0) > 0) {
             TranslateMessage(&msg);
             DispatchMessageA(&msg);
         }
-        UnhookWindowsHookEx(hook);
     }
+    if (keyboardHook)
+        UnhookWindowsHookEx(keyboardHook);
+    if (mouseHook)
+        UnhookWindowsHookEx(mouseHook);
     // The thread holds its own reference so that the code it runs stays loaded until it ends.
     FreeLibraryAndExitThread(self, 0);
     return 0;
@@ -213,9 +277,9 @@ bool StartHookThread()
 
 } // namespace
 
-// (window, 1) makes the window the one that hears of desktop clicks; (window, 0) forgets it
-// again when it is the registered one. Returns 1 on success, 0 when the window is not a window
-// or the mouse hook could not be installed.
+// (window, 1) makes the window the one that hears of desktop clicks and the Windows key;
+// (window, 0) forgets it again when it is the registered one. Returns 1 on success, 0 when the
+// window is not a window or the hooks could not be installed.
 extern "C" BOOL WINAPI HooksRegisterClient(HWND window, int registering)
 {
     BOOL ok = TRUE;
