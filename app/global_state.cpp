@@ -1,6 +1,7 @@
 #include "app/global_state.h"
 
 #include "app/app_messages.h"
+#include "bar/bar_list.h"
 #include "support/path_helpers.h"
 #include "support/registry_mru.h"
 #include "support/safe_string.h"
@@ -60,15 +61,6 @@ DWORD Now()
     return g_tickCount ? g_tickCount() : GetTickCount();
 }
 
-// A bar window is one of ours carrying its bar object.
-int IsBarWindow(HWND window)
-{
-    if (!window || !GetPropA(window, "lpMenuObject"))
-        return 0;
-    DWORD ours = MainWindowHandle ? GetWindowThreadProcessId(MainWindowHandle, NULL) : GetCurrentThreadId();
-    return GetWindowThreadProcessId(window, NULL) == ours;
-}
-
 int FolderWith(char* out, size_t outSize, const char* base, const char* sub)
 {
     if (!out || outSize == 0)
@@ -124,7 +116,7 @@ int HideVolatileLayers(int send)
     HWND foreground = GetForegroundWindow();
     if (!foreground)
         return 1;
-    if (IsBarWindow(foreground) || GetPropA(foreground, "LVConfigDialog"))
+    if (GetBarFromWindow(foreground) || GetPropA(foreground, "LVConfigDialog"))
         return 0;
     int any = 0;
     for (int i = 0; i < LAYER_COUNT; ++i) {
