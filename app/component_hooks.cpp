@@ -4,6 +4,7 @@
 #include "app/global_state.h"
 #include "app/menu_hiding.h"
 #include "app/stats_monitor.h"
+#include "skin/skin_cache.h"
 #include "support/os_version.h"
 #include "support/window_helpers.h"
 
@@ -30,7 +31,7 @@ void CreateMostUsedList() {}
 void GiveInstanceToTaskbarHiding(HINSTANCE) {}
 void LoadOptions() { LoadGlobalOptions(); }
 void CreateTrayIconObject(HWND, HICON) {}
-void StartSkinCache(HINSTANCE) {}
+void StartSkinCache(HINSTANCE instance) { InitSkinCache(instance); }
 void StartShellMonitor(HWND mainWindow)
 {
     delete StatsMonitorObject;
@@ -52,7 +53,7 @@ void StopShellMonitor()
     delete StatsMonitorObject;
     StatsMonitorObject = NULL;
 }
-void StopSkinCache() {}
+void StopSkinCache() { FreeAllSkins(); }
 void SaveOptions() { SaveGlobalOptions(); }
 void ShowTaskbarNow() {}
 
