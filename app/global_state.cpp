@@ -2,6 +2,7 @@
 
 #include "app/app_messages.h"
 #include "bar/bar_list.h"
+#include "bar/menu_object.h"
 #include "support/path_helpers.h"
 #include "support/registry_mru.h"
 #include "support/safe_string.h"
@@ -353,6 +354,15 @@ int ExpandUserNameToken(const char* source, char* destination, size_t destSize)
     }
     SafeCopy(destination, destSize, result.c_str());
     return found;
+}
+
+int FindBarByTitleProc(HWND barWindow, LPARAM title)
+{
+    CVarnelMenuObject* bar = GetBarFromWindow(barWindow);
+    const char* wanted = reinterpret_cast<const char*>(title);
+    if (!bar || !wanted || bar->IsInternalBar)
+        return 1;
+    return _stricmp(bar->Title, wanted) == 0 ? 0 : 1;
 }
 
 char* AppendSecondNul(char* text, size_t size)
