@@ -7,6 +7,8 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -32,7 +34,13 @@ int AtomCount(const char* name)
     return count;
 }
 
-// A hidden top-level window that counts the desktop right-clicks posted to it.
+// What the shell-hook component posts about other windows, with the window in wParam.
+const UINT kShellWindowNotices[] = { 0x2A7B /* redraw */, 0x2A7C /* activated */, 0x2A7D /* created */,
+                                     0x2A7E /* destroyed */ };
+const UINT kRedraw = 0x2A7B, kActivated = 0x2A7C, kCreated = 0x2A7D, kDestroyed = 0x2A7E;
+
+// A hidden top-level window that counts the desktop right-clicks posted to it and keeps the
+// window notices.
 class CClientWindow {
 public:
     CClientWindow()
@@ -51,6 +59,20 @@ public:
     ~CClientWindow() { DestroyWindow(m_window); }
     HWND Handle() const { return m_window; }
     int DesktopClicks() const { return m_desktopClicks; }
+    bool HasNotice(UINT message, HWND about) const
+    {
+        for (const auto& notice : m_notices)
+            if (notice.first == message && notice.second == about)
+                return true;
+        return false;
+    }
+    bool HasAnyNoticeAbout(HWND about) const
+    {
+        for (const auto& notice : m_notices)
+            if (notice.second == about)
+                return true;
+        return false;
+    }
 
 private:
     static LRESULT CALLBACK Proc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
@@ -65,10 +87,19 @@ private:
                 ++self->m_desktopClicks;
             return 0;
         }
+        for (UINT notice : kShellWindowNotices) {
+            if (message != notice)
+                continue;
+            CClientWindow* self = reinterpret_cast<CClientWindow*>(GetWindowLongPtrA(window, GWLP_USERDATA));
+            if (self)
+                self->m_notices.push_back(std::make_pair(message, reinterpret_cast<HWND>(wParam)));
+            return 0;
+        }
         return DefWindowProcA(window, message, wParam, lParam);
     }
     HWND m_window = NULL;
     int m_desktopClicks = 0;
+    std::vector<std::pair<UINT, HWND>> m_notices;
 };
 
 // Watches the release of the right button from a hook installed after the component's, so it
@@ -183,6 +214,26 @@ TEST_F(StatsMonitorTest, RegisteredWindowHearsDesktopRightClick)
     }
     ASSERT_TRUE(RightClickAt(pt));
     EXPECT_EQ(1, m_client.DesktopClicks());
+}
+
+TEST_F(StatsMonitorTest, RegisteredWindowHearsOfTaskWindows)
+{
+    CStatsMonitor monitor(m_client.Handle());
+    HWND tool = CreateWindowExA(WS_EX_TOOLWINDOW, "STATIC", "tool", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 40, 40, 200,
+                                100, NULL, NULL, NULL, NULL);
+    HWND task = CreateWindowExA(0, "STATIC", "one", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 60, 60, 200, 100, NULL, NULL,
+                                NULL, NULL);
+    ASSERT_TRUE(tool && task);
+    EXPECT_TRUE(lvtest::PumpUntil([&] { return m_client.HasNotice(kCreated, task); }));
+    SetWindowTextA(task, "two");
+    EXPECT_TRUE(lvtest::PumpUntil([&] { return m_client.HasNotice(kRedraw, task); }));
+    SetForegroundWindow(task);
+    EXPECT_TRUE(lvtest::PumpUntil([&] { return m_client.HasNotice(kActivated, task); }));
+    DestroyWindow(task);
+    EXPECT_TRUE(lvtest::PumpUntil([&] { return m_client.HasNotice(kDestroyed, task); }));
+    // The window watch has looked at least once since the tool window was made.
+    EXPECT_FALSE(m_client.HasAnyNoticeAbout(tool)) << "a tool window has no taskbar button";
+    DestroyWindow(tool);
 }
 
 TEST_F(StatsMonitorTest, TimerKeepsDesktopView)
