@@ -236,32 +236,99 @@ TEST_F(StatsMonitorTest, RegisteredWindowHearsOfTaskWindows)
     DestroyWindow(tool);
 }
 
-TEST_F(StatsMonitorTest, TimerKeepsDesktopView)
+// A stand-in for Explorer's "Progman" window, with its view as the first child once asked for.
+class CFakeProgman {
+public:
+    CFakeProgman()
+    {
+        WNDCLASSA wc = {};
+        wc.lpfnWndProc = DefWindowProcA;
+        wc.hInstance = GetModuleHandleA(NULL);
+        wc.lpszClassName = "Progman";
+        RegisterClassA(&wc);
+        m_window = CreateWindowExA(0, "Progman", "Program Manager", WS_POPUP, 0, 0, 1, 1, NULL, NULL, wc.hInstance, NULL);
+    }
+    ~CFakeProgman()
+    {
+        DestroyWindow(m_window);
+        UnregisterClassA("Progman", GetModuleHandleA(NULL));
+    }
+    HWND Handle() const { return m_window; }
+    HWND AddView() { return CreateWindowExA(0, "STATIC", "", WS_CHILD, 0, 0, 1, 1, m_window, NULL, NULL, NULL); }
+
+private:
+    HWND m_window;
+};
+
+// The monitor's timer finds Explorer's desktop view once there is one.
+void ExpectTimerFindsDesktopView(CStatsMonitor& monitor)
 {
-    HWND progman = CreateWindowExA(0, "STATIC", "Program Manager", WS_POPUP, 0, 0, 1, 1, NULL, NULL, NULL, NULL);
-    ASSERT_TRUE(progman);
+    CFakeProgman progman;
+    ASSERT_TRUE(progman.Handle());
+    HWND view = progman.AddView();
+    ASSERT_TRUE(view);
+    EXPECT_TRUE(lvtest::PumpUntil([&] { return monitor.TaskListWindows[2] == view; }));
+}
+
+TEST_F(StatsMonitorTest, FindsDesktopView)
+{
+    HWND impostor = CreateWindowExA(0, "STATIC", "Program Manager", WS_POPUP, 0, 0, 1, 1, NULL, NULL, NULL, NULL);
+    ASSERT_TRUE(impostor);
     CStatsMonitor monitor(m_client.Handle());
     EXPECT_EQ(NULL, monitor.FindDesktopView()) << "a window of another class is not the desktop";
-    DestroyWindow(progman);
+    DestroyWindow(impostor);
 
-    WNDCLASSA wc = {};
-    wc.lpfnWndProc = DefWindowProcA;
-    wc.hInstance = GetModuleHandleA(NULL);
-    wc.lpszClassName = "Progman";
-    RegisterClassA(&wc);
-    progman = CreateWindowExA(0, "Progman", "Program Manager", WS_POPUP, 0, 0, 1, 1, NULL, NULL, wc.hInstance, NULL);
-    ASSERT_TRUE(progman);
-    EXPECT_EQ(NULL, monitor.FindDesktopView()) << "no child yet";
+    CFakeProgman progman;
+    ASSERT_TRUE(progman.Handle());
     monitor.TaskListWindows[2] = reinterpret_cast<HWND>(1);
     EXPECT_EQ(NULL, monitor.FindDesktopView());
     EXPECT_EQ(reinterpret_cast<HWND>(1), monitor.TaskListWindows[2]) << "the slot stays without a view";
-    monitor.TaskListWindows[2] = NULL;
+    HWND view = progman.AddView();
+    EXPECT_EQ(view, monitor.FindDesktopView());
+    EXPECT_EQ(view, monitor.TaskListWindows[2]);
+}
 
-    HWND view = CreateWindowExA(0, "STATIC", "", WS_CHILD, 0, 0, 1, 1, progman, NULL, NULL, NULL);
-    ASSERT_TRUE(view);
-    EXPECT_TRUE(lvtest::PumpUntil([&] { return monitor.TaskListWindows[2] == view; }));
-    DestroyWindow(progman);
-    UnregisterClassA("Progman", wc.hInstance);
+TEST_F(StatsMonitorTest, TimerKeepsDesktopView)
+{
+    CStatsMonitor monitor(m_client.Handle());
+    ExpectTimerFindsDesktopView(monitor);
+}
+
+// Run only by WithoutComponentStillRunsTimer, in a copy of this program in a folder of its own.
+TEST_F(StatsMonitorTest, DISABLED_AloneInFolderWithoutComponent)
+{
+    CStatsMonitor monitor(m_client.Handle());
+    EXPECT_EQ(NULL, monitor.HookLibrary);
+    ExpectTimerFindsDesktopView(monitor);
+}
+
+TEST_F(StatsMonitorTest, WithoutComponentStillRunsTimer)
+{
+    lvtest::CTempFolder folder;
+    char self[MAX_PATH] = {};
+    GetModuleFileNameA(NULL, self, MAX_PATH);
+    std::string copy = folder.File("test_app.exe");
+    ASSERT_TRUE(CopyFileA(self, copy.c_str(), FALSE));
+    ASSERT_FALSE(lvtest::FileExists(folder.File("ShellHook.dll")));
+
+    std::string command = "\"" + copy + "\" --gtest_also_run_disabled_tests"
+                          " --gtest_filter=StatsMonitorTest.DISABLED_AloneInFolderWithoutComponent";
+    STARTUPINFOA startup = {};
+    startup.cb = sizeof(startup);
+    PROCESS_INFORMATION process = {};
+    ASSERT_TRUE(CreateProcessA(NULL, &command[0], NULL, NULL, FALSE, 0, NULL, folder.Path().c_str(), &startup,
+                               &process));
+    DWORD waited = WaitForSingleObject(process.hProcess, 60000);
+    if (waited != WAIT_OBJECT_0) {
+        TerminateProcess(process.hProcess, 1);
+        WaitForSingleObject(process.hProcess, 5000);
+    }
+    DWORD exitCode = 1;
+    GetExitCodeProcess(process.hProcess, &exitCode);
+    CloseHandle(process.hThread);
+    CloseHandle(process.hProcess);
+    EXPECT_EQ(WAIT_OBJECT_0, waited);
+    EXPECT_EQ(0u, exitCode);
 }
 
 TEST_F(StatsMonitorTest, WinTabAtomFollowsOption)
