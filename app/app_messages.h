@@ -22,6 +22,9 @@
 // Timer of the main window: the system colours settle before the skin importer looks again.
 #define SYSCOLORCHANGE_TIMER_ID 9831
 #define SYSCOLORCHANGE_TIMER_MS 500
+// Timer of the shell-hook client on the main window: keeps the desktop's view window.
+#define STATSMONITOR_TIMER_ID 845
+#define STATSMONITOR_TIMER_MS 250
 
 // Identifiers of the notification-area icon.
 #define TRAY_ICON_ID 9938
@@ -36,6 +39,9 @@
 #define LV_DEBUG_ATOM "LV2_DEBUG"
 #define LV_MAIN_WINDOW_PROP "LVMainWindow"
 #define LV_WIDGET_PROP "QVWidget"
+#define LV_STATSMONITOR_PROP "lpStatsMonitor"
+#define LV_WINTAB_ATOM "LVWinTabEnabled"
+#define LV_SHELLHOOK_DLL "ShellHook.dll"
 #define LV_STARTUP_THEME_FILE "Velmora.ini"
 
 // Registered messages of the main window.
@@ -76,6 +82,8 @@
 #define LVSTR_TASKBARCREATED "TaskbarCreated"
 #define LVSTR_GUISELECTITEMDELAY "GUI_SelectItem Delay"
 #define LVSTR_UPDATEHIDDENTASKBARDELAY "Update Hidden Taskbar Special Delay"
+// Sent from outside to the main window, which answers it without relaying it.
+#define LVSTR_ENDEXPLORERHOOK "EndExplorerHook"
 
 // The identifiers of the registered messages above, registered once at start.
 struct CMainWindowMessages {

@@ -1,5 +1,15 @@
 #include "app/component_hooks.h"
 
+#include "app/menu_hiding.h"
+#include "app/stats_monitor.h"
+#include "skin/skin_cache.h"
+
+#include <new>
+
+namespace {
+CStatsMonitor* StatsMonitorObject;
+}
+
 int IsFirstRunOfProgram() { return 1; }
 int QueryOSVersionClass() { return 0; }
 void PrepareUserNameToken() {}
@@ -18,21 +28,29 @@ void CreateMostUsedList() {}
 void GiveInstanceToTaskbarHiding(HINSTANCE) {}
 void LoadOptions() {}
 void CreateTrayIconObject(HWND, HICON) {}
-void StartSkinCache(HINSTANCE) {}
-void StartShellMonitor(HWND) {}
+void StartSkinCache(HINSTANCE instance) { InitSkinCache(instance); }
+void StartShellMonitor(HWND mainWindow)
+{
+    delete StatsMonitorObject;
+    StatsMonitorObject = new (std::nothrow) CStatsMonitor(mainWindow);
+}
 void ResetThemeStateAtStart() {}
 void CreateDesktopHandlerBarAtStart(HINSTANCE) {}
 void LoadStartupTheme(const char*) {}
 
 void TellSkinImporterToExit() {}
-void EndShellMenuHiding() {}
+void EndShellMenuHiding() { EndMenuBandHiding(); }
 void DestroyDesktopHandlerBarAtEnd() {}
 void DeleteEditorResources() {}
 void FreeSkinEditorSectionName() {}
 void SaveAndDeleteMostUsedList() {}
 void DestroyTrayIconObject() {}
-void StopShellMonitor() {}
-void StopSkinCache() {}
+void StopShellMonitor()
+{
+    delete StatsMonitorObject;
+    StatsMonitorObject = NULL;
+}
+void StopSkinCache() { FreeAllSkins(); }
 void SaveOptions() {}
 void ShowTaskbarNow() {}
 
@@ -52,9 +70,9 @@ int IsBarEditMenuToggleOn() { return 0; }
 void UpdateTrayIconShown() {}
 void CheckFullScreenWindowFor(HWND) {}
 int IsFullScreenAppRunning() { return 0; }
-void ShellMonitorWindowCreated(HWND) {}
-void ShellMonitorWindowDestroyed(HWND) {}
-void ShellMonitorSeesMessage(UINT, WPARAM, LPARAM) {}
+void ShellMonitorWindowCreated(HWND window) { UpdateWindowMenuBand(window, 1); }
+void ShellMonitorWindowDestroyed(HWND window) { UpdateWindowMenuBand(window, 0); }
+void ShellMonitorSeesMessage(UINT message, WPARAM wParam, LPARAM lParam) { IsEndExplorerHookMessage(message, wParam, lParam); }
 void HelperLinesMainHookEntry() {}
 int GetWindowProgramName(HWND, char* baseName, int size)
 {

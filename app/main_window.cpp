@@ -8,18 +8,6 @@
 
 #include <vector>
 
-HWND MainWindowHandle = NULL;
-
-HWND GetMainWindow()
-{
-    return MainWindowHandle;
-}
-
-HWND GetMainHwnd()
-{
-    return MainWindowHandle;
-}
-
 namespace {
 
 void OnMainActivate(HWND window, WPARAM wParam)

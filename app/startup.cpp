@@ -4,8 +4,6 @@
 
 #include <cstring>
 
-HINSTANCE AppInstance = NULL;
-int OSVersionClass = 0;
 int StartedByUser = 1;
 HWND ActiveModelessDialog = NULL;
 StartupMessageBoxProc StartupMessageBox = MessageBoxA;

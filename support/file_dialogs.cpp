@@ -61,24 +61,27 @@ void FillFileDialogRecord(OPENFILENAMEA* record, HWND owner, char* file, size_t 
     record->Flags = flags;
 }
 
-int ShowOpenFileDialog(HWND owner, char* file, size_t fileSize, const char* title, const char* filter,
-                       const char* initialFolder, int mustExist)
+static int ShowFileDialog(const char* functionName, HWND owner, char* file, size_t fileSize, const char* title,
+                          const char* filter, const char* initialFolder, DWORD flags)
 {
     if (!file || fileSize == 0)
         return 0;
     file[fileSize - 1] = '\0';
     OPENFILENAMEA record;
-    FillFileDialogRecord(&record, owner, file, fileSize, title, filter, initialFolder, GetOpenFileDialogFlags(mustExist));
-    return RunFileDialog("GetOpenFileNameA", &record);
+    FillFileDialogRecord(&record, owner, file, fileSize, title, filter, initialFolder, flags);
+    return RunFileDialog(functionName, &record);
+}
+
+int ShowOpenFileDialog(HWND owner, char* file, size_t fileSize, const char* title, const char* filter,
+                       const char* initialFolder, int mustExist)
+{
+    return ShowFileDialog("GetOpenFileNameA", owner, file, fileSize, title, filter, initialFolder,
+                          GetOpenFileDialogFlags(mustExist));
 }
 
 int ShowSaveFileDialog(HWND owner, char* file, size_t fileSize, const char* title, const char* filter,
                        const char* initialFolder, DWORD flags)
 {
-    if (!file || fileSize == 0)
-        return 0;
-    file[fileSize - 1] = '\0';
-    OPENFILENAMEA record;
-    FillFileDialogRecord(&record, owner, file, fileSize, title, filter, initialFolder, GetSaveFileDialogFlags(flags));
-    return RunFileDialog("GetSaveFileNameA", &record);
+    return ShowFileDialog("GetSaveFileNameA", owner, file, fileSize, title, filter, initialFolder,
+                          GetSaveFileDialogFlags(flags));
 }

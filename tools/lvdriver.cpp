@@ -5,6 +5,7 @@
 //   lvdriver second-start   two starts leave one instance; WM_CLOSE ends it cleanly
 //   lvdriver handover       a second start's command line reaches the running instance
 //   lvdriver still-starting a start while another one is on its way up gives way to it
+//   lvdriver close          asks a running instance to end (WM_CLOSE to its main window)
 #include <windows.h>
 
 #include <cstdio>
@@ -290,6 +291,15 @@ int StillStarting()
     return 0;
 }
 
+int CloseRunning()
+{
+    HWND main = FindWindowA(MainClass, MainTitle);
+    Check(main != NULL, "an instance runs");
+    if (main)
+        PostMessageA(main, WM_CLOSE, 0, 0);
+    return 0;
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -303,8 +313,10 @@ int main(int argc, char** argv)
         r = HandOver();
     else if (scenario == "still-starting")
         r = StillStarting();
+    else if (scenario == "close")
+        r = CloseRunning();
     else
-        std::printf("usage: lvdriver second-start | handover | still-starting\n");
+        std::printf("usage: lvdriver second-start | handover | still-starting | close\n");
     EndAllStarted();
     return r || Failures ? 1 : 0;
 }
