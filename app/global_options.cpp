@@ -1,5 +1,6 @@
 #include "app/global_options.h"
 
+#include "app/app_messages.h"
 #include "app/global_state.h"
 #include "resources/resource.h"
 #include "support/dialog_helpers.h"
@@ -510,7 +511,7 @@ void ApplyOptionsDialog(HWND dialog)
         GlobalOptions.bHideTrayIcon = hideTrayIcon;
         int iconExists = g_hooks.TrayIconExists ? g_hooks.TrayIconExists() : 1;
         if (iconExists && MainWindowHandle) {
-            static UINT showTrayIcon = RegisterWindowMessageA("ShowTrayIcon");
+            static UINT showTrayIcon = RegisterWindowMessageA(LVSTR_SHOWTRAYICON);
             PostMessageA(MainWindowHandle, showTrayIcon, 0, 0);
         }
     }

@@ -1,6 +1,67 @@
-#include <windows.h>
+// The program's entry: one resident instance, its hidden main window and the one message loop.
+#include "app/app_messages.h"
+#include "app/component_hooks.h"
+#include "app/startup.h"
 
-int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int)
+#include <objbase.h>
+#include <gdiplus.h>
+
+int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR cmdLine, int)
 {
-    return 0;
+    const char* commandLine = cmdLine ? cmdLine : "";
+    if (!ConfirmSafeModeStart(GetSystemMetrics(SM_CLEANBOOT)))
+        return 0;
+
+    CoInitialize(NULL);
+    EnumWindows(PostOrphanedWidgetsQuit, 0);
+
+    int anotherStarting = GlobalFindAtomA(LV_START_ATOM) != 0;
+    if (!anotherStarting)
+        GlobalAddAtomA(LV_START_ATOM);
+    DeleteAtomEverywhere(LV_DEBUG_ATOM);
+    OSVersionClass = QueryOSVersionClass();
+    PrepareUserNameToken();
+
+    if (!IsFirstRunOfProgram() || HasCommandSwitch(commandLine, "-startup"))
+        StartedByUser = 0;
+
+    if (HasCommandSwitch(commandLine, "-recover")) {
+        ShowTaskbarAfterCrash();
+        DeleteAtomEverywhere(LV_START_ATOM);
+        return 0;
+    }
+    InstallCrashHandler();
+
+    if (HandOverToRunningInstance(commandLine)) {
+        DeleteAtomEverywhere(LV_START_ATOM);
+        return 0;
+    }
+    if (anotherStarting) {
+        // Another instance is still on its way up: leave the start to it.
+        ATOM atom = GlobalFindAtomA(LV_START_ATOM);
+        if (atom)
+            GlobalDeleteAtom(atom);
+        return 0;
+    }
+
+    Gdiplus::GdiplusStartupInput gdiplusInput;
+    ULONG_PTR gdiplusToken = 0;
+    Gdiplus::GdiplusStartup(&gdiplusToken, &gdiplusInput, NULL);
+
+    NotifyStatTaker();
+    AppInstance = instance;
+    InitFileIcons();
+    RefreshStartWithWindows();
+    RegisterProgramFileTypes();
+
+    RegisterMainWindowMessages();
+    RegisterWindowClasses(instance);
+    HWND mainWindow = CreateMainWindow(instance);
+    DeleteAtomEverywhere(LV_START_ATOM);
+    if (!mainWindow)
+        return 0;
+
+    int exitCode = RunMessageLoop();
+    Gdiplus::GdiplusShutdown(gdiplusToken);
+    return exitCode;
 }

@@ -1,0 +1,132 @@
+#pragma once
+// The main window's private message numbers, command ids, timer and registered-message strings.
+#include <windows.h>
+
+#include "resources/resource.h"
+
+// Private message numbers the main window handles (or relays).
+#define WM_WIDGETCLOSE 0x40D
+#define WM_TRAYICONSCHANGED 0x435
+#define WM_DRAGBARMOVE 0x4F4
+#define WM_DRAGBARDROP 0x4F5
+#define WM_DRAGBARCANCEL 0x4F6
+#define WM_TRAYICONNOTIFY 0x5AD
+#define WM_TRIMWORKINGSET 0x736
+#define WM_HELPERLINESHOOK 0x7AA
+#define WM_SHELLTRAYCOMMAND 0x7DF
+#define WM_AFTERTHEMELOAD 0xBCE
+#define WM_SHELLHOOK_ACTIVATED 0x2A7C
+#define WM_SHELLHOOK_CREATED 0x2A7D
+#define WM_SHELLHOOK_DESTROYED 0x2A7E
+
+// Timer of the main window: the system colours settle before the skin importer looks again.
+#define SYSCOLORCHANGE_TIMER_ID 9831
+#define SYSCOLORCHANGE_TIMER_MS 500
+// Timer of the shell-hook client on the main window: keeps the desktop's view window.
+#define STATSMONITOR_TIMER_ID 845
+#define STATSMONITOR_TIMER_MS 250
+
+// Identifiers of the notification-area icon.
+#define TRAY_ICON_ID 9938
+
+// Window classes, titles, properties and atoms of the start and the main window.
+#define LV_MAIN_CLASS "Velmora Main"
+#define LV_MAIN_TITLE "Velmora"
+#define LV_TOOLBAR_CLASS "Velmora Toolbar"
+#define LV_TOOLBAR_DESKTOP_CLASS "Velmora Toolbar DESKTOP"
+#define LV_HELPERLINES_CLASS "LVHelperLines"
+#define LV_START_ATOM "Velmora Starting"
+#define LV_DEBUG_ATOM "LV2_DEBUG"
+#define LV_MAIN_WINDOW_PROP "LVMainWindow"
+#define LV_WIDGET_PROP "QVWidget"
+#define LV_STATSMONITOR_PROP "lpStatsMonitor"
+#define LV_WINTAB_ATOM "LVWinTabEnabled"
+#define LV_SHELLHOOK_DLL "ShellHook.dll"
+#define LV_STARTUP_THEME_FILE "Velmora.ini"
+
+// Registered messages of the main window.
+#define LVSTR_UPDATEVXSKINRUNNING "WM_UPDATEVXSKINRUNNING"
+#define LVSTR_THEMESTATUS "NV_THEMESTATUS"
+#define LVSTR_SHOULDENABLEMOUSEHOOK "ShouldEnableMousehook"
+#define LVSTR_CONFIGUREPLUGIN "LVConfigure Plugin"
+#define LVSTR_HIDEMENUSISWNDALLOWED "HideMenus - IsWndAllowed"
+#define LVSTR_EXITVXCONVERTER "ExitVXConverter"
+#define LVSTR_ACTIVATETASKBAR "CMenuItem - ActivateTaskbar"
+#define LVSTR_DESKTOPRIGHTCLICK "LV Desktop Right Click"
+#define LVSTR_V13TEST "v1.3 Test"
+#define LVSTR_INVOKESHORTCUTCOMMAND "WM_INVOKESHORTCUTCOMMAND"
+#define LVSTR_FOLDERMENUEXEPIDL "WM_FOLDERMENUEXEPIDL"
+#define LVSTR_SHOWTRAYICON "ShowTrayIcon"
+#define LVSTR_VOLITLECLOSE "VolitleClose"
+#define LVSTR_VOLITLELAYERCHECK "VolitleLayerCheck"
+#define LVSTR_REMOVETEMPNOCLOSEVOLITLE "LV - WM_REMOVE_TEMP_NOCLOSEVOLITLE"
+#define LVSTR_ONTOPAPPSHOWNORHIDDEN "MyOnTopApp ShownOrHidden"
+#define LVSTR_THEMECLOSINGCHECKMODIFIED "Theme is closing... check for modified!"
+#define LVSTR_SWAPITEMS "SwapItems (Behavior)"
+#define LVSTR_REMOVEITEMDELAY "Remove Item Delay"
+#define LVSTR_REMOVESECTIONDELAY "Remove Section Delay"
+#define LVSTR_CLOSEBARDELAY "Close Bar Delay"
+#define LVSTR_CHECKFORUNASSOCIATEDTOCLOSE "CheckForUnassociatedToClose"
+#define LVSTR_TIMEFILTERING "TimeFiltering Dis/Enabled!"
+#define LVSTR_HIDETASKBARINTERNAL "HideTaskbarInternal"
+#define LVSTR_UPDATEHIDDENLAYERS "UpdateHiddenLayers"
+#define LVSTR_GETAFTERWINDOWONTOP "Get After Window - Always On Top"
+#define LVSTR_MENUOBJECTNEWPOPUP "CMenuObject New Popup!"
+#define LVSTR_MENUOBJECTTHEMELOADED "CMenuObject ThemeLoaded"
+#define LVSTR_MENUOBJECTCREATED "CMenuObject Created"
+#define LVSTR_MENUOBJECTCLOSING "CMenuObject Closing"
+#define LVSTR_MENUOBJECTCLOSED "CMenuObject Closed"
+#define LVSTR_MENUOBJECTSHOWING "CMenuObject Showing"
+#define LVSTR_MENUOBJECTHIDING "CMenuObject Hiding"
+#define LVSTR_CALLRUNDIALOG "CallRunDialog"
+#define LVSTR_TASKBARCREATED "TaskbarCreated"
+#define LVSTR_GUISELECTITEMDELAY "GUI_SelectItem Delay"
+#define LVSTR_UPDATEHIDDENTASKBARDELAY "Update Hidden Taskbar Special Delay"
+// Sent from outside to the main window, which answers it without relaying it.
+#define LVSTR_ENDEXPLORERHOOK "EndExplorerHook"
+
+// The identifiers of the registered messages above, registered once at start.
+struct CMainWindowMessages {
+    UINT UpdateVxSkinRunning;
+    UINT ThemeStatus;
+    UINT ShouldEnableMousehook;
+    UINT ConfigurePlugin;
+    UINT HideMenusIsWndAllowed;
+    UINT ExitVxConverter;
+    UINT ActivateTaskbar;
+    UINT DesktopRightClick;
+    UINT V13Test;
+    UINT InvokeShortcutCommand;
+    UINT FolderMenuExePidl;
+    UINT ShowTrayIcon;
+    UINT VolitleClose;
+    UINT VolitleLayerCheck;
+    UINT RemoveTempNoCloseVolitle;
+    UINT OnTopAppShownOrHidden;
+    UINT ThemeClosingCheckModified;
+    UINT SwapItems;
+    UINT RemoveItemDelay;
+    UINT RemoveSectionDelay;
+    UINT CloseBarDelay;
+    UINT CheckForUnassociatedToClose;
+    UINT TimeFiltering;
+    UINT HideTaskbarInternal;
+    UINT UpdateHiddenLayers;
+    UINT GetAfterWindowOnTop;
+    UINT MenuObjectNewPopup;
+    UINT MenuObjectThemeLoaded;
+    UINT MenuObjectCreated;
+    UINT MenuObjectClosing;
+    UINT MenuObjectClosed;
+    UINT MenuObjectShowing;
+    UINT MenuObjectHiding;
+    UINT CallRunDialog;
+    UINT TaskbarCreated;
+    UINT GuiSelectItemDelay;
+    UINT UpdateHiddenTaskbarDelay;
+};
+
+extern CMainWindowMessages MainMessages;
+
+// Registers every message of CMainWindowMessages; later calls do nothing.
+void RegisterMainWindowMessages();

@@ -1,0 +1,35 @@
+#pragma once
+// The hidden main window: the switchboard that starts the program's services, takes commands and
+// requests, and passes every notification on to all bars.
+#include <windows.h>
+
+// The main window, set first thing when it is created; NULL before and after.
+extern HWND MainWindowHandle;
+HWND GetMainWindow();
+HWND GetMainHwnd();
+
+LRESULT CALLBACK MainWndProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+
+// Menu 229 loaded afresh; the caller owns it.
+HMENU LoadTrayMenu();
+// Shows the notification-area menu and returns the chosen command (0 for none).
+UINT ShowTrayMenu();
+
+// 1 when the window's program is this one (under either of its names), so menus need not hide for it.
+int IsWindowExcludedFromMenuHiding(HWND window);
+
+// Handlers of the main window, one concern each (creation and destruction, commands,
+// registered messages, the relay to the bars).
+LRESULT OnMainCreate(HWND window);
+void OnMainDestroy(HWND window);
+LRESULT OnMainClose(HWND window);
+LRESULT OnMainCommand(HWND window, WPARAM wParam, LPARAM lParam);
+// What the main window does after its own handling of a registered message.
+enum RegisteredOutcome {
+    RegisteredRelayed,     // on to the bars, then DefWindowProc
+    RegisteredNotRelayed,  // DefWindowProc only
+    RegisteredDone,        // the call ends with *result
+};
+RegisteredOutcome OnMainRegisteredMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam, LRESULT* result);
+// Passes a message to every bar in the bar list, in list order.
+void RelayToBars(UINT message, WPARAM wParam, LPARAM lParam);

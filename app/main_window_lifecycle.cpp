@@ -1,0 +1,106 @@
+// Creation, closing and destruction of the main window: the program's services start here in a
+// fixed order and stop in the reverse one.
+#include "app/app_messages.h"
+#include "app/component_hooks.h"
+#include "app/global_options.h"
+#include "app/main_window.h"
+#include "app/startup.h"
+#include "bar/bar_list.h"
+#include "support/safe_string.h"
+
+namespace {
+
+// Images of the theme editor's tree, in the order its image list takes them.
+const int TreeIconIds[6] = {142, 144, 140, 151, 150, 239};
+HICON TreeIcons[6];
+
+void LoadTreeIcons()
+{
+    for (int i = 0; i < 6; ++i)
+        if (!TreeIcons[i])
+            TreeIcons[i] = static_cast<HICON>(
+                LoadImageA(AppInstance, MAKEINTRESOURCEA(TreeIconIds[i]), IMAGE_ICON, 16, 16, 0));
+}
+
+// The program's folder, ending with a backslash.
+void GetProgramFolder(char* folder, size_t size)
+{
+    char path[MAX_PATH] = "";
+    DWORD length = GetModuleFileNameA(NULL, path, sizeof(path));
+    if (length == 0 || length >= sizeof(path)) {
+        SafeCopy(folder, size, "");
+        return;
+    }
+    char* slash = strrchr(path, '\\');
+    if (slash)
+        slash[1] = '\0';
+    SafeCopy(folder, size, path);
+}
+
+} // namespace
+
+LRESULT OnMainCreate(HWND window)
+{
+    DeleteAtomEverywhere(LV_START_ATOM);
+    MainWindowHandle = window;
+    RegisterMainWindowMessages();
+
+    GiveInstanceToComponents(AppInstance);
+    WriteLastProgramPath();
+    if (!FindWindowA("Shell_TrayWnd", "DOdozEdored"))
+        StartTrayServerEntry();
+    LoadTreeIcons();
+    SetPropA(window, LV_MAIN_WINDOW_PROP, reinterpret_cast<HANDLE>(1));
+
+    char folder[MAX_PATH];
+    GetProgramFolder(folder, sizeof(folder));
+    SetCurrentDirectoryA(folder);
+    SetProgramFolders(folder);
+
+    CreateMostUsedList();
+    GiveInstanceToTaskbarHiding(AppInstance);
+    LoadOptions();
+    CreateTrayIconObject(window, GetSmallProgramIcon());
+    StartSkinCache(AppInstance);
+    StartShellMonitor(window);
+    ResetThemeStateAtStart();
+
+    SetCurrentDirectoryA(folder);
+    CreateDesktopHandlerBarAtStart(AppInstance);
+
+    char startupTheme[MAX_PATH];
+    SafeCopy(startupTheme, sizeof(startupTheme), folder);
+    SafeAppend(startupTheme, sizeof(startupTheme), LV_STARTUP_THEME_FILE);
+    LoadStartupTheme(startupTheme);
+    return 0;
+}
+
+void OnMainDestroy(HWND window)
+{
+    TellSkinImporterToExit();
+    EndShellMenuHiding();
+    DestroyDesktopHandlerBarAtEnd();
+    DeleteEditorResources();
+    FreeSkinEditorSectionName();
+    SaveAndDeleteMostUsedList();
+    DestroyTrayIconObject();
+    StopShellMonitor();
+    StopSkinCache();
+    SaveOptions();
+    RemovePropA(window, LV_MAIN_WINDOW_PROP);
+    ShowTaskbarNow();
+    PostQuitMessage(0);
+}
+
+LRESULT OnMainClose(HWND window)
+{
+    CloseEditorWindows();
+    CloseThreadDialogs(1);
+    SetApplicationClosing(1);
+    if (SaveAndCloseThemeForExit()) {
+        DestroyWindow(window);
+        return 0;
+    }
+    SetApplicationClosing(0);
+    return 0;
+}

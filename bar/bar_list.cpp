@@ -1,0 +1,180 @@
+#include "bar/bar_list.h"
+
+#include "app/app_messages.h"
+#include "app/component_hooks.h"
+#include "app/main_window.h"
+
+#include <cstring>
+
+namespace {
+
+// One slot more than the bars it holds: the list always ends with a NULL.
+HWND BarWindowList[BAR_WINDOW_LIST_SIZE + 1];
+int BarWindowCount = 0;
+
+DWORD BarThreadId()
+{
+    HWND main = GetMainWindow();
+    return main ? GetWindowThreadProcessId(main, NULL) : GetCurrentThreadId();
+}
+
+} // namespace
+
+int AddBarWindow(HWND window)
+{
+    if (!window || BarWindowCount >= BAR_WINDOW_LIST_SIZE)
+        return 0;
+    BarWindowList[BarWindowCount++] = window;
+    BarWindowList[BarWindowCount] = NULL;
+    return 1;
+}
+
+int RemoveBarWindow(HWND window)
+{
+    int at = IndexOfBarWindow(window);
+    if (at < 0)
+        return 0;
+    memmove(&BarWindowList[at], &BarWindowList[at + 1], (BarWindowCount - at) * sizeof(HWND));
+    --BarWindowCount;
+    BarWindowList[BarWindowCount] = NULL;
+    return 1;
+}
+
+int IndexOfBarWindow(HWND window)
+{
+    if (!window)
+        return -1;
+    for (int i = 0; i < BarWindowCount; ++i)
+        if (BarWindowList[i] == window)
+            return i;
+    return -1;
+}
+
+int GetBarWindowCount()
+{
+    return BarWindowCount;
+}
+
+HWND GetBarWindowAt(int index)
+{
+    return index >= 0 && index < BarWindowCount ? BarWindowList[index] : NULL;
+}
+
+int EnumBarWindows(BarWindowCallback callback, LPARAM param)
+{
+    if (!callback)
+        return 1;
+    for (int i = 0; i < BarWindowCount; ++i)
+        if (IsWindow(BarWindowList[i]) && !callback(BarWindowList[i], param))
+            return 0;
+    return 1;
+}
+
+int EnumBarWindowsSafe(BarWindowCallback callback, LPARAM param)
+{
+    if (!callback)
+        return 1;
+    int i = 0;
+    while (i < BarWindowCount) {
+        HWND window = BarWindowList[i];
+        if (IsWindow(window) && !callback(window, param))
+            return 0;
+        if (BarWindowList[i] == window) {
+            ++i;
+            continue;
+        }
+        // The callback changed the list: go on behind the window's new place, or with the
+        // entry that took its slot.
+        int moved = IndexOfBarWindow(window);
+        if (moved >= 0)
+            i = moved + 1;
+    }
+    return 1;
+}
+
+HWND GetNextBarWindow(HWND after)
+{
+    int start = after ? IndexOfBarWindow(after) + 1 : 0;
+    for (int i = start; i < BarWindowCount; ++i) {
+        HWND window = BarWindowList[i];
+        if (IsWindow(window) && !IsDesktopHandlerBarWindow(window))
+            return window;
+    }
+    return NULL;
+}
+
+CVarnelMenuObject* GetBarFromWindow(HWND window)
+{
+    if (!window || GetWindowThreadProcessId(window, NULL) != BarThreadId())
+        return NULL;
+    return static_cast<CVarnelMenuObject*>(GetPropA(window, LV_MENU_OBJECT_PROP));
+}
+
+int IsLiveBar(const CVarnelMenuObject* bar)
+{
+    if (!bar)
+        return 0;
+    for (int i = 0; i < BarWindowCount; ++i)
+        if (IsWindow(BarWindowList[i]) && GetBarFromWindow(BarWindowList[i]) == bar)
+            return 1;
+    return 0;
+}
+
+LRESULT CallBarWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    WNDPROC proc = reinterpret_cast<WNDPROC>(GetWindowLongPtrA(window, GWLP_WNDPROC));
+    if (!proc)
+        return 0;
+    return CallWindowProcA(proc, window, message, wParam, lParam);
+}
+
+int ForwardToBarProc(HWND window, LPARAM param)
+{
+    const CForwardBlock* block = reinterpret_cast<const CForwardBlock*>(param);
+    if (block && GetBarFromWindow(window))
+        CallBarWindowProc(window, block->message, block->wParam, block->lParam);
+    return 1;
+}
+
+namespace {
+
+int CloseUnassociatedBarProc(HWND window, LPARAM param)
+{
+    CVarnelMenuObject* bar = GetBarFromWindow(window);
+    if (bar && IsBarUnassociated(bar)) {
+        RegisterMainWindowMessages();
+        SendMessageA(GetMainWindow(), MainMessages.CloseBarDelay, reinterpret_cast<WPARAM>(bar), 0);
+        *reinterpret_cast<int*>(param) = 1;
+    }
+    return 1;
+}
+
+BOOL CALLBACK CloseThreadDialogProc(HWND window, LPARAM param)
+{
+    char className[149];
+    if (GetWindowThreadProcessId(window, NULL) != GetCurrentThreadId())
+        return TRUE;
+    if (!GetClassNameA(window, className, sizeof(className)) || strcmp(className, "#32770") != 0)
+        return TRUE;
+    SendMessageA(window, WM_COMMAND, IDOK, param);
+    PostMessageA(window, WM_SYSCOMMAND, SC_CLOSE, 0);
+    return TRUE;
+}
+
+} // namespace
+
+void CloseUnassociatedBars(int pass)
+{
+    if (pass == 0) {
+        RegisterMainWindowMessages();
+        PostMessageA(GetMainWindow(), MainMessages.CheckForUnassociatedToClose, 1, 0);
+        return;
+    }
+    int closed = 0;
+    EnumBarWindowsSafe(CloseUnassociatedBarProc, reinterpret_cast<LPARAM>(&closed));
+}
+
+void CloseThreadDialogs(int all)
+{
+    EnumWindows(CloseThreadDialogProc, all ? -1 : 0);
+}

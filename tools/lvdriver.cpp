@@ -1,0 +1,322 @@
+// Drives Lunavex.exe from the outside for the program tests: starts it, finds its windows, plays a
+// running instance for a second start, sends and posts messages and waits, always with a deadline.
+// Every process it starts is ended before it returns.
+//
+//   lvdriver second-start   two starts leave one instance; WM_CLOSE ends it cleanly
+//   lvdriver handover       a second start's command line reaches the running instance
+//   lvdriver still-starting a start while another one is on its way up gives way to it
+//   lvdriver close          asks a running instance to end (WM_CLOSE to its main window)
+#include <windows.h>
+
+#include <cstdio>
+#include <cstring>
+#include <string>
+#include <vector>
+
+namespace {
+
+const DWORD Deadline = 30000;
+const char* MainClass = "Velmora Main";
+const char* MainTitle = "Velmora";
+const char* StartAtom = "Velmora Starting";
+
+int Failures = 0;
+
+void Check(bool ok, const std::string& what)
+{
+    std::printf("%s %s\n", ok ? "ok  " : "FAIL", what.c_str());
+    std::fflush(stdout);
+    if (!ok)
+        ++Failures;
+}
+
+std::string ProgramPath()
+{
+    char path[MAX_PATH] = "";
+    GetModuleFileNameA(NULL, path, sizeof(path));
+    char* slash = std::strrchr(path, '\\');
+    if (slash)
+        slash[1] = '\0';
+    return std::string(path) + "Lunavex.exe";
+}
+
+// Lunavex processes started here; each is ended on the way out.
+std::vector<PROCESS_INFORMATION> Started;
+
+HANDLE StartLunavex(const std::string& arguments, DWORD* processId = NULL)
+{
+    std::string commandLine = "\"" + ProgramPath() + "\"";
+    if (!arguments.empty())
+        commandLine += " " + arguments;
+    std::vector<char> buffer(commandLine.begin(), commandLine.end());
+    buffer.push_back('\0');
+    STARTUPINFOA startup = {};
+    startup.cb = sizeof(startup);
+    PROCESS_INFORMATION process = {};
+    if (!CreateProcessA(NULL, buffer.data(), NULL, NULL, FALSE, 0, NULL, NULL, &startup, &process)) {
+        Check(false, "start Lunavex.exe " + arguments);
+        return NULL;
+    }
+    CloseHandle(process.hThread);
+    Started.push_back(process);
+    if (processId)
+        *processId = process.dwProcessId;
+    return process.hProcess;
+}
+
+void EndAllStarted()
+{
+    for (PROCESS_INFORMATION& process : Started) {
+        if (WaitForSingleObject(process.hProcess, 0) == WAIT_TIMEOUT) {
+            TerminateProcess(process.hProcess, 99);
+            WaitForSingleObject(process.hProcess, 5000);
+        }
+        CloseHandle(process.hProcess);
+    }
+    Started.clear();
+}
+
+void PumpPending()
+{
+    MSG msg;
+    while (PeekMessageA(&msg, NULL, 0, 0, PM_REMOVE)) {
+        TranslateMessage(&msg);
+        DispatchMessageA(&msg);
+    }
+}
+
+// Waits for the process to end while answering messages sent to this process's windows.
+bool WaitForExit(HANDLE process, DWORD* exitCode)
+{
+    DWORD start = GetTickCount();
+    for (;;) {
+        PumpPending();
+        DWORD left = Deadline - (GetTickCount() - start);
+        if (GetTickCount() - start >= Deadline)
+            return false;
+        DWORD r = MsgWaitForMultipleObjects(1, &process, FALSE, left, QS_ALLINPUT);
+        if (r == WAIT_OBJECT_0) {
+            PumpPending();
+            GetExitCodeProcess(process, exitCode);
+            return true;
+        }
+        if (r != WAIT_OBJECT_0 + 1)
+            return false;
+    }
+}
+
+struct CFindMain {
+    DWORD processId;
+    HWND found;
+    int count;
+};
+
+BOOL CALLBACK FindMainProc(HWND window, LPARAM param)
+{
+    CFindMain* find = reinterpret_cast<CFindMain*>(param);
+    char className[64] = "", title[64] = "";
+    GetClassNameA(window, className, sizeof(className));
+    GetWindowTextA(window, title, sizeof(title));
+    if (std::strcmp(className, MainClass) != 0 || std::strcmp(title, MainTitle) != 0)
+        return TRUE;
+    ++find->count;
+    DWORD owner = 0;
+    GetWindowThreadProcessId(window, &owner);
+    if (!find->processId || owner == find->processId)
+        find->found = window;
+    return TRUE;
+}
+
+int CountMainWindows()
+{
+    CFindMain find = {0, NULL, 0};
+    EnumWindows(FindMainProc, reinterpret_cast<LPARAM>(&find));
+    return find.count;
+}
+
+HWND WaitForMainWindow(DWORD processId, HANDLE process)
+{
+    DWORD start = GetTickCount();
+    while (GetTickCount() - start < Deadline) {
+        CFindMain find = {processId, NULL, 0};
+        EnumWindows(FindMainProc, reinterpret_cast<LPARAM>(&find));
+        if (find.found)
+            return find.found;
+        if (WaitForSingleObject(process, 50) != WAIT_TIMEOUT)
+            return NULL;
+    }
+    return NULL;
+}
+
+int SecondStart()
+{
+    Check(CountMainWindows() == 0, "no instance runs before the test");
+    DWORD firstId = 0;
+    HANDLE first = StartLunavex("", &firstId);
+    if (!first)
+        return 1;
+    HWND main = WaitForMainWindow(firstId, first);
+    Check(main != NULL, "the first start makes its main window");
+    if (!main)
+        return 1;
+    Check(!IsWindowVisible(main), "the main window stays hidden");
+    Check((GetWindowLongA(main, GWL_EXSTYLE) & WS_EX_TOOLWINDOW) != 0, "the main window is a tool window");
+    Check(GlobalFindAtomA(StartAtom) == 0, "the start atom is gone once the main window exists");
+
+    const char* seconds[] = {"", "-themes", "Show \"Desktop Menu\""};
+    for (const char* arguments : seconds) {
+        DWORD exitCode = 1;
+        HANDLE second = StartLunavex(arguments);
+        bool ended = second && WaitForExit(second, &exitCode);
+        Check(ended && exitCode == 0, std::string("a second start (") + arguments + ") hands over and ends with 0");
+    }
+    Check(WaitForSingleObject(first, 0) == WAIT_TIMEOUT, "the first instance keeps running");
+    Check(CountMainWindows() == 1, "one main window exists");
+    Check(GlobalFindAtomA(StartAtom) == 0, "no start atom is left behind");
+
+    PostMessageA(main, WM_CLOSE, 0, 0);
+    DWORD exitCode = 1;
+    bool ended = WaitForExit(first, &exitCode);
+    Check(ended && exitCode == 0, "WM_CLOSE ends the instance with 0");
+    Check(!IsWindow(main), "its main window is gone");
+    return 0;
+}
+
+// A window that plays the running instance and notes what a second start sends it.
+struct CReceived {
+    UINT message;
+    WPARAM wParam;
+    LPARAM lParam;
+    std::string text;
+    DWORD size;
+};
+std::vector<CReceived> Received;
+
+LRESULT CALLBACK FakeMainProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    if (message == WM_COMMAND || message == 0x5AD) {
+        Received.push_back({message, wParam, lParam, "", 0});
+        return 0;
+    }
+    if (message == WM_COPYDATA) {
+        const COPYDATASTRUCT* data = reinterpret_cast<const COPYDATASTRUCT*>(lParam);
+        CReceived r = {message, wParam, 0, "", data ? data->cbData : 0};
+        if (data && data->lpData && data->cbData)
+            r.text.assign(static_cast<const char*>(data->lpData), data->cbData);
+        r.lParam = data ? static_cast<LPARAM>(data->dwData) : -1;
+        Received.push_back(r);
+        return 1;
+    }
+    return DefWindowProcA(window, message, wParam, lParam);
+}
+
+HWND MakeFakeInstance()
+{
+    WNDCLASSA wc = {};
+    wc.lpfnWndProc = FakeMainProc;
+    wc.hInstance = GetModuleHandleA(NULL);
+    wc.lpszClassName = MainClass;
+    RegisterClassA(&wc);
+    return CreateWindowExA(WS_EX_TOOLWINDOW, MainClass, MainTitle, WS_POPUP, 0, 0, 10, 10, NULL, NULL,
+                           wc.hInstance, NULL);
+}
+
+struct CHandOverCase {
+    const char* arguments;
+    UINT message;    // 0: nothing is sent
+    WPARAM wParam;
+    LPARAM lParam;
+    const char* text; // for WM_COPYDATA
+};
+
+int HandOver()
+{
+    Check(CountMainWindows() == 0, "no instance runs before the test");
+    HWND fake = MakeFakeInstance();
+    Check(fake != NULL, "a stand-in running instance exists");
+    if (!fake)
+        return 1;
+    const CHandOverCase cases[] = {
+        {"", 0x5AD, 0, WM_LBUTTONDBLCLK, NULL},
+        {"-startup", 0x5AD, 0, WM_LBUTTONDBLCLK, NULL},
+        {"-s now", 0x5AD, 0, WM_LBUTTONDBLCLK, NULL},
+        {"-themes", WM_COMMAND, 40032, 0, NULL},
+        {"-startup -themes", WM_COMMAND, 40032, 0, NULL},
+        {"\"C:\\My Themes\\Blue Sky.lvtheme\"", WM_COPYDATA, 0, 0, "C:\\My Themes\\Blue Sky.lvtheme"},
+        {"ReloadSkin \"C:\\Skins\\a b.lvskin\"", WM_COPYDATA, 0, 0, "ReloadSkin \"C:\\Skins\\a b.lvskin\""},
+        {"-recover", 0, 0, 0, NULL},
+    };
+    for (const CHandOverCase& c : cases) {
+        Received.clear();
+        std::string name = std::string("start with (") + c.arguments + ")";
+        DWORD exitCode = 1;
+        HANDLE process = StartLunavex(c.arguments);
+        bool ended = process && WaitForExit(process, &exitCode);
+        Check(ended && exitCode == 0, name + " ends with 0");
+        Check(GlobalFindAtomA(StartAtom) == 0, name + " leaves no start atom");
+        if (!c.message) {
+            Check(Received.empty(), name + " sends nothing");
+            continue;
+        }
+        bool one = Received.size() == 1;
+        Check(one && Received[0].message == c.message && Received[0].wParam == c.wParam,
+              name + " sends the expected message");
+        if (!one)
+            continue;
+        if (c.message == WM_COPYDATA) {
+            std::string expected = std::string(c.text) + std::string(2, '\0');
+            Check(Received[0].text == expected && Received[0].size == expected.size() && Received[0].lParam == 0,
+                  name + " sends the text with two NULs");
+        } else {
+            Check(Received[0].lParam == c.lParam, name + " sends the expected lParam");
+        }
+    }
+    DestroyWindow(fake);
+    return 0;
+}
+
+int StillStarting()
+{
+    Check(CountMainWindows() == 0, "no instance runs before the test");
+    ATOM atom = GlobalAddAtomA(StartAtom);
+    DWORD exitCode = 1;
+    HANDLE process = StartLunavex("");
+    bool ended = process && WaitForExit(process, &exitCode);
+    Check(ended && exitCode == 0, "a start beside another start ends with 0");
+    Check(CountMainWindows() == 0, "it makes no main window");
+    Check(GlobalFindAtomA(StartAtom) == 0, "it takes the other start's atom once");
+    while (GlobalFindAtomA(StartAtom))
+        if (GlobalDeleteAtom(atom))
+            break;
+    return 0;
+}
+
+int CloseRunning()
+{
+    HWND main = FindWindowA(MainClass, MainTitle);
+    Check(main != NULL, "an instance runs");
+    if (main)
+        PostMessageA(main, WM_CLOSE, 0, 0);
+    return 0;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    SetErrorMode(SEM_FAILCRITICALERRORS | SEM_NOGPFAULTERRORBOX);
+    std::string scenario = argc > 1 ? argv[1] : "";
+    int r = 1;
+    if (scenario == "second-start")
+        r = SecondStart();
+    else if (scenario == "handover")
+        r = HandOver();
+    else if (scenario == "still-starting")
+        r = StillStarting();
+    else if (scenario == "close")
+        r = CloseRunning();
+    else
+        std::printf("usage: lvdriver second-start | handover | still-starting | close\n");
+    EndAllStarted();
+    return r || Failures ? 1 : 0;
+}
