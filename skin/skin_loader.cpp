@@ -605,7 +605,8 @@ int ScanSkinTransparency(SKINDATA* skin)
     return skin->Shaped;
 }
 
-SKINDATA* FillSkinFromFile(SKINDATA* skin, const char* path, FILETIME fileTime, int refCount, CIniOverrides* overrides)
+SKINDATA* FillSkinFromFile(SKINDATA* skin, const char* path, FILETIME fileTime, int refCount, CIniOverrides* overrides,
+                           SKINSTATE* states)
 {
     if (!skin || !path || !*path)
         return nullptr;
@@ -639,7 +640,9 @@ SKINDATA* FillSkinFromFile(SKINDATA* skin, const char* path, FILETIME fileTime, 
     ReadGeneralTail(*general, skin, &wide);
 
     skin->StateCount = SKIN_FIXED_STATE_COUNT + SKIN_STATES_PER_STYLE * skin->NumberOfSectionStyles;
-    skin->States = (SKINSTATE*)calloc((size_t)skin->StateCount, sizeof(SKINSTATE));
+    // Room for every state a skin can have, so that a reload in place can keep the array: the
+    // item animator holds pointers into it.
+    skin->States = states ? states : (SKINSTATE*)calloc(SKIN_MAX_STATE_COUNT, sizeof(SKINSTATE));
     if (!skin->States) {
         skin->StateCount = 0;
     }
@@ -649,8 +652,10 @@ SKINDATA* FillSkinFromFile(SKINDATA* skin, const char* path, FILETIME fileTime, 
     return skin;
 }
 
-void FreeSkinContents(SKINDATA* skin)
+void FreeSkinContents(SKINDATA* skin, SKINSTATE** keepStates)
 {
+    if (keepStates)
+        *keepStates = nullptr;
     if (!skin)
         return;
     for (int s = 0; s < SKIN_MAX_SECTION_STYLES; ++s)
@@ -667,7 +672,12 @@ void FreeSkinContents(SKINDATA* skin)
             DeleteHandle(skin->States[i].Mask);
             DeleteHandle(skin->States[i].hFont);
         }
-        free(skin->States);
+        if (keepStates) {
+            memset(skin->States, 0, SKIN_MAX_STATE_COUNT * sizeof(SKINSTATE));
+            *keepStates = skin->States;
+        } else {
+            free(skin->States);
+        }
     }
     DeleteHandle(skin->ItemFont.hFont);
     DeleteHandle(skin->TitleFont.hFont);
