@@ -1,7 +1,12 @@
 #include "app/component_hooks.h"
 
+#include "app/global_options.h"
+#include "app/global_state.h"
 #include "app/menu_hiding.h"
 #include "app/stats_monitor.h"
+#include "skin/skin_cache.h"
+#include "support/os_version.h"
+#include "support/window_helpers.h"
 
 #include <new>
 
@@ -9,9 +14,9 @@ namespace {
 CStatsMonitor* StatsMonitorObject;
 }
 
-int IsFirstRunOfProgram() { return 1; }
-int QueryOSVersionClass() { return 0; }
-void PrepareUserNameToken() {}
+int IsFirstRunOfProgram() { return IsFirstRun(); }
+int QueryOSVersionClass() { return GetOSVersionClass(); }
+void PrepareUserNameToken() { InitUserName(); }
 void ShowTaskbarAfterCrash() {}
 void InstallCrashHandler() {}
 void RefreshStartWithWindows() {}
@@ -20,14 +25,13 @@ WNDPROC GetBarWindowProcedure() { return DefWindowProcA; }
 WNDPROC GetHelperLinesProcedure() { return DefWindowProcA; }
 
 void GiveInstanceToComponents(HINSTANCE) {}
-void WriteLastProgramPath() {}
 void StartTrayServerEntry() {}
-void SetProgramFolders(const char*) {}
+void SetProgramFolders(const char* folder) { InitAppFolders(folder); }
 void CreateMostUsedList() {}
 void GiveInstanceToTaskbarHiding(HINSTANCE) {}
-void LoadOptions() {}
+void LoadOptions() { LoadGlobalOptions(); }
 void CreateTrayIconObject(HWND, HICON) {}
-void StartSkinCache(HINSTANCE) {}
+void StartSkinCache(HINSTANCE instance) { InitSkinCache(instance); }
 void StartShellMonitor(HWND mainWindow)
 {
     delete StatsMonitorObject;
@@ -49,12 +53,12 @@ void StopShellMonitor()
     delete StatsMonitorObject;
     StatsMonitorObject = NULL;
 }
-void StopSkinCache() {}
-void SaveOptions() {}
+void StopSkinCache() { FreeAllSkins(); }
+void SaveOptions() { SaveGlobalOptions(); }
 void ShowTaskbarNow() {}
 
 void CloseEditorWindows() {}
-void SetApplicationClosing(int) {}
+void SetApplicationClosing(int closing) { SetAppClosing(closing); }
 int SaveAndCloseThemeForExit() { return 1; }
 int PromptSaveThemeForSessionEnd() { return 1; }
 void SaveThemeForSessionEnd() {}
@@ -67,17 +71,17 @@ void GiveMenuToTrayIcon(HMENU menu) { DestroyMenu(menu); }
 UINT TrackTrayIconMenu(HMENU) { return 0; }
 int IsBarEditMenuToggleOn() { return 0; }
 void UpdateTrayIconShown() {}
-void CheckFullScreenWindowFor(HWND) {}
-int IsFullScreenAppRunning() { return 0; }
+void CheckFullScreenWindowFor(HWND window) { CheckFullScreenWindow(window); }
+int IsFullScreenAppRunning() { return IsFullScreenAppActive(); }
 void ShellMonitorWindowCreated(HWND window) { UpdateWindowMenuBand(window, 1); }
 void ShellMonitorWindowDestroyed(HWND window) { UpdateWindowMenuBand(window, 0); }
 void ShellMonitorSeesMessage(UINT message, WPARAM wParam, LPARAM lParam) { IsEndExplorerHookMessage(message, wParam, lParam); }
 void HelperLinesMainHookEntry() {}
-int GetWindowProgramName(HWND, char* baseName, int size)
+int GetWindowProgramName(HWND window, char* baseName, int size)
 {
-    if (baseName && size > 0)
-        baseName[0] = '\0';
-    return 0;
+    if (!baseName || size <= 0)
+        return 0;
+    return GetWindowModuleFileName(window, NULL, 0, baseName, (size_t)size);
 }
 int IsDesktopHandlerBarWindow(HWND) { return 0; }
 
@@ -88,14 +92,14 @@ LRESULT OnDragBarCancel() { return 0; }
 void OpenThemeBrowserOn(int) {}
 void OpenThemeEditor() {}
 void OpenAboutBox(HWND) {}
-void OpenGeneralOptions() {}
+void OpenGeneralOptions() { OpenGeneralOptionsDialog(NULL); }
 void RunCreateNewBarDialog(HWND) {}
 void SaveThemeWithScreenshot() {}
 void OpenThemeDescription() {}
 void RetrieveLostBars() {}
 void RevertTheme() {}
 void SaveAndReloadTheme() {}
-void ClearRecentThemeList() {}
+void ClearRecentThemeList() { ClearRecentThemes(); }
 void OpenCurrentThemeFolder() {}
 void OpenSkinLibrary() {}
 void NewBarFromTemplate() {}
@@ -113,7 +117,7 @@ void ApplyRecordedTaskbarHiding() {}
 void RefreshHiddenTaskbar() {}
 void NotifyEditorsOfBar(BarNotice, CVarnelMenuObject*) {}
 void ForgetBarInEditors(BarNotice, const void*) {}
-void ForgetRecentlyActivatedWindow() {}
+void ForgetRecentlyActivatedWindow() { SetRecentlyActivatedWindow(NULL); }
 LRESULT RunTextCommand(HWND, const char*) { return 0; }
 void RemoveItemNow(CVarnelMenuItem*) {}
 void RemoveSectionNow(CVarnelMenuSection*) {}

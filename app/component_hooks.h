@@ -22,7 +22,6 @@ WNDPROC GetHelperLinesProcedure();
 
 // Creation of the main window, in the order it runs.
 void GiveInstanceToComponents(HINSTANCE instance);
-void WriteLastProgramPath();
 void StartTrayServerEntry();
 void SetProgramFolders(const char* folder);
 void CreateMostUsedList();

@@ -1,5 +1,6 @@
 #include "app/global_state.h"
 
+#include "app/app_messages.h"
 #include "support/path_helpers.h"
 #include "support/registry_mru.h"
 #include "support/safe_string.h"
@@ -134,7 +135,7 @@ int HideVolatileLayers(int send)
     }
     if (!any)
         return 1;
-    static UINT updateHiddenLayers = RegisterWindowMessageA("UpdateHiddenLayers");
+    static UINT updateHiddenLayers = RegisterWindowMessageA(LVSTR_UPDATEHIDDENLAYERS);
     if (MainWindowHandle) {
         if (send)
             SendMessageA(MainWindowHandle, updateHiddenLayers, 0, 0);
@@ -264,7 +265,7 @@ void CheckFullScreenWindow(HWND window)
     if (fullScreen == g_fullScreenAppActive)
         return;
     g_fullScreenAppActive = fullScreen;
-    static UINT shownOrHidden = RegisterWindowMessageA("MyOnTopApp ShownOrHidden");
+    static UINT shownOrHidden = RegisterWindowMessageA(LVSTR_ONTOPAPPSHOWNORHIDDEN);
     if (MainWindowHandle)
         PostMessageA(MainWindowHandle, shownOrHidden, (WPARAM)window, 0);
 }

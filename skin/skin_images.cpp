@@ -89,20 +89,10 @@ HBITMAP ReadTgaFile(const char* path, void** pixels)
     if (header.idLength && !file.Skip(header.idLength))
         return nullptr;
 
-    BITMAPINFO info = {};
-    info.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
-    info.bmiHeader.biWidth = (LONG)width;
-    info.bmiHeader.biHeight = (LONG)height;
-    info.bmiHeader.biPlanes = 1;
-    info.bmiHeader.biBitCount = 32;
-    info.bmiHeader.biCompression = BI_RGB;
     void* bits = nullptr;
-    HBITMAP bitmap = CreateDIBSection(nullptr, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
-    if (!bitmap || !bits) {
-        if (bitmap)
-            DeleteObject(bitmap);
+    HBITMAP bitmap = CreateDib32((int)width, (int)height, &bits);
+    if (!bitmap)
         return nullptr;
-    }
     if (!file.Read(bits, (DWORD)dataBytes)) {
         DeleteObject(bitmap);
         return nullptr;

@@ -18,8 +18,6 @@
 
 namespace {
 
-// Longest value copied out of a key whose text is kept (names, image file names).
-constexpr int VALUE_SIZE = MAX_PATH;
 // Font sizes beyond this many points are treated as this size, so that the size in tenths
 // of a point cannot overflow.
 constexpr int MAX_FONT_POINTS = 1000;
@@ -88,14 +86,22 @@ void StyleSuffix(int style, char* out, size_t size)
         SafeFormat(out, size, "_%d", style + 1);
 }
 
+// A value that must be kept whole (a file name): one that does not fit gives "", since a cut
+// name could name another file.
+void ReadWholeString(CIniSection& reader, const char* key, char* out, size_t size)
+{
+    const char* value = reader.GetValue(key, 1, nullptr, nullptr);
+    if (!value || !SafeCopy(out, size, value))
+        out[0] = 0;
+}
+
 // The image named by key, relative to the skin's folder.
 HBITMAP ReadImage(CIniSection& reader, const SKINDATA* skin, const char* key, void** pixels, int useSystemColors)
 {
     if (pixels)
         *pixels = nullptr;
-    char name[VALUE_SIZE];
-    reader.GetString(key, name);
-    if (!name[0])
+    const char* name = reader.GetValue(key, 1, nullptr, nullptr);
+    if (!name || !*name)
         return nullptr;
     char path[MAX_PATH];
     if (!SafeFormat(path, sizeof(path), "%s%s", skin->Folder, name))
@@ -204,8 +210,9 @@ void ReadFontSet(CIniSection& reader, const char* prefix, int forceBold, SKINFON
 void ReadGeneralHead(CIniSection& general, SKINDATA* skin, SkinWideDefaults* wide)
 {
     general.GetString("SkinName", skin->SkinName);
-    general.GetString("CompanionSkin.Popup", skin->CompanionSkin.Popup);
-    general.GetString("CompanionSkin.TaskbarGroupPopup", skin->CompanionSkin.TaskbarGroupPopup);
+    ReadWholeString(general, "CompanionSkin.Popup", skin->CompanionSkin.Popup, sizeof(skin->CompanionSkin.Popup));
+    ReadWholeString(general, "CompanionSkin.TaskbarGroupPopup", skin->CompanionSkin.TaskbarGroupPopup,
+                    sizeof(skin->CompanionSkin.TaskbarGroupPopup));
     int layers = general.GetInt("LayerSkins", 1);
     int styles = general.GetInt("NumberOfSectionStyles", layers);
     skin->NumberOfSectionStyles = styles < 2 ? 1 : (styles > SKIN_MAX_SECTION_STYLES ? SKIN_MAX_SECTION_STYLES : styles);
@@ -259,9 +266,8 @@ void ReadStyles(CIniSection& general, CIniSection& reader, const char* path, SKI
         SafeFormat(section, sizeof(section), "SectionSkin%s", suffix);
         reader.Load(path, section);
 
-        char type[VALUE_SIZE];
-        reader.GetString("SectionType", type);
-        if (type[0]) {
+        const char* type = reader.GetValue("SectionType", 1, nullptr, nullptr);
+        if (type && type[0]) {
             size_t length = strlen(type) + 1;
             skin->SectionType[s] = (char*)malloc(length);
             if (skin->SectionType[s])
@@ -354,8 +360,8 @@ void ReadExtras(CIniSection& reader, const char* path, SKINDATA* skin)
 {
     reader.Load(path, "Extras");
     skin->PersonalizedMenus_ExpanderButtonItemSectionStyle = reader.GetInt("PersonalizedMenus_ExpanderButtonItemSectionStyle", -1);
-    char name[VALUE_SIZE];
-    reader.GetString("MenuExpanderImage", name);
+    char name[MAX_PATH];
+    ReadWholeString(reader, "MenuExpanderImage", name, sizeof(name));
     char joined[MAX_PATH], canonical[MAX_PATH];
     if (name[0] && SafeFormat(joined, sizeof(joined), "%s%s", skin->Folder, name) && PathCanonicalizeA(canonical, joined) &&
         IsBitmapFileSound(canonical))
@@ -599,7 +605,8 @@ int ScanSkinTransparency(SKINDATA* skin)
     return skin->Shaped;
 }
 
-SKINDATA* FillSkinFromFile(SKINDATA* skin, const char* path, FILETIME fileTime, int refCount, CIniOverrides* overrides)
+SKINDATA* FillSkinFromFile(SKINDATA* skin, const char* path, FILETIME fileTime, int refCount, CIniOverrides* overrides,
+                           SKINSTATE* states)
 {
     if (!skin || !path || !*path)
         return nullptr;
@@ -633,7 +640,9 @@ SKINDATA* FillSkinFromFile(SKINDATA* skin, const char* path, FILETIME fileTime, 
     ReadGeneralTail(*general, skin, &wide);
 
     skin->StateCount = SKIN_FIXED_STATE_COUNT + SKIN_STATES_PER_STYLE * skin->NumberOfSectionStyles;
-    skin->States = (SKINSTATE*)calloc((size_t)skin->StateCount, sizeof(SKINSTATE));
+    // Room for every state a skin can have, so that a reload in place can keep the array: the
+    // item animator holds pointers into it.
+    skin->States = states ? states : (SKINSTATE*)calloc(SKIN_MAX_STATE_COUNT, sizeof(SKINSTATE));
     if (!skin->States) {
         skin->StateCount = 0;
     }
@@ -643,8 +652,10 @@ SKINDATA* FillSkinFromFile(SKINDATA* skin, const char* path, FILETIME fileTime, 
     return skin;
 }
 
-void FreeSkinContents(SKINDATA* skin)
+void FreeSkinContents(SKINDATA* skin, SKINSTATE** keepStates)
 {
+    if (keepStates)
+        *keepStates = nullptr;
     if (!skin)
         return;
     for (int s = 0; s < SKIN_MAX_SECTION_STYLES; ++s)
@@ -661,7 +672,12 @@ void FreeSkinContents(SKINDATA* skin)
             DeleteHandle(skin->States[i].Mask);
             DeleteHandle(skin->States[i].hFont);
         }
-        free(skin->States);
+        if (keepStates) {
+            memset(skin->States, 0, SKIN_MAX_STATE_COUNT * sizeof(SKINSTATE));
+            *keepStates = skin->States;
+        } else {
+            free(skin->States);
+        }
     }
     DeleteHandle(skin->ItemFont.hFont);
     DeleteHandle(skin->TitleFont.hFont);

@@ -44,6 +44,29 @@ int IsImageSizeAccepted(long long width, long long height)
            width * height <= MAX_IMAGE_PIXELS;
 }
 
+HBITMAP CreateDib32(int width, int height, void** bits)
+{
+    if (bits)
+        *bits = nullptr;
+    if (!bits || !IsImageSizeAccepted(width, height))
+        return nullptr;
+    BITMAPINFO info = {};
+    info.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
+    info.bmiHeader.biWidth = width;
+    info.bmiHeader.biHeight = height;
+    info.bmiHeader.biPlanes = 1;
+    info.bmiHeader.biBitCount = 32;
+    info.bmiHeader.biCompression = BI_RGB;
+    HBITMAP bitmap = CreateDIBSection(nullptr, &info, DIB_RGB_COLORS, bits, nullptr, 0);
+    if (bitmap && !*bits) {
+        DeleteObject(bitmap);
+        bitmap = nullptr;
+    }
+    if (!bitmap)
+        *bits = nullptr;
+    return bitmap;
+}
+
 void* CopyBitmapPixels(HBITMAP bitmap, int bitsPerPixel)
 {
     int width, height;

@@ -1,8 +1,10 @@
 // Window regions from bitmaps and the scan for key-coloured pixels.
 #include "support/bitmap_helpers.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
+#include <vector>
 
 namespace {
 
@@ -58,6 +60,17 @@ public:
         int combined = CombineRgn(m_result, m_result, part, RGN_OR);
         DeleteObject(part);
         return combined != ERROR;
+    }
+    DWORD Count() const { return m_count; }
+    // Makes the last count rectangles one row taller (rows with the same runs become one
+    // rectangle each, which keeps the region data small).
+    void ExtendLast(DWORD count)
+    {
+        RECT* rects = (RECT*)m_data->Buffer;
+        for (DWORD i = m_count - count; i < m_count; ++i)
+            rects[i].bottom++;
+        if (count && rects[m_count - 1].bottom > m_data->rdh.rcBound.bottom)
+            m_data->rdh.rcBound.bottom = rects[m_count - 1].bottom;
     }
     HRGN Detach()
     {
@@ -134,18 +147,50 @@ HRGN CreateRegionFromBitmap(HBITMAP bitmap, COLORREF key, COLORREF tolerance, co
 
     CRegionBuilder builder;
     bool ok = true;
+    std::vector<POINT> runs, previousRuns;   // (start, end) of each run of a row
+    bool previousExtendable = false;         // the previous row's rectangles are the last ones held
     for (int y = 0; y < height && ok; ++y) {
         const DWORD* row = pixels + (size_t)(height - 1 - y) * width;   // bottom-up buffer
         bool rowInInner = inner.exists && y >= inner.rect.top && y < inner.rect.bottom;
-        for (int x = 0; x < width && ok; ++x) {
-            if (rowInInner && x >= inner.rect.left && x < inner.rect.right)
+        // The inner rectangle is added whole below, so its pixels need no test; a run that
+        // reaches it may stop there without changing the region.
+        int skipFrom = width, skipTo = width;
+        if (rowInInner) {
+            int left = (int)(std::min)((LONG)width, (std::max)(0L, inner.rect.left));
+            int right = (int)(std::min)((LONG)width, (std::max)(0L, inner.rect.right));
+            if (left < right) {
+                skipFrom = left;
+                skipTo = right;
+            }
+        }
+        runs.clear();
+        for (int x = 0; x < width; ++x) {
+            if (x >= skipFrom && x < skipTo) {
+                x = skipTo - 1;
                 continue;
+            }
             int start = x;
-            while (x < width && !inKeyRange(row[x]))
+            int limit = x < skipFrom ? skipFrom : width;
+            while (x < limit && !inKeyRange(row[x]))
                 ++x;
             if (x > start)
-                ok = builder.Add(start, y, x, y + 1);
+                runs.push_back(POINT{start, x});
+            if (x == limit && limit == skipFrom)
+                x = skipTo - 1;   // the pixel at x was not tested: go on after the inner area
         }
+        if (previousExtendable && runs.size() == previousRuns.size() &&
+            std::equal(runs.begin(), runs.end(), previousRuns.begin(),
+                       [](const POINT& a, const POINT& b) { return a.x == b.x && a.y == b.y; })) {
+            builder.ExtendLast((DWORD)runs.size());
+            continue;
+        }
+        if (builder.Count() + runs.size() > REGION_BATCH_RECTS)
+            ok = builder.Flush();
+        DWORD before = builder.Count();
+        for (size_t i = 0; i < runs.size() && ok; ++i)
+            ok = builder.Add(runs[i].x, y, runs[i].y, y + 1);
+        previousExtendable = ok && builder.Count() == before + runs.size();
+        previousRuns.swap(runs);
     }
     FreeBitmapPixels((void*)pixels);
     if (!ok || !builder.Flush())

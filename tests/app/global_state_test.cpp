@@ -151,6 +151,8 @@ TEST(GlobalState, CurrentThemeFeedsTheRecentList)
 
 TEST(GlobalState, ClosingFlagsAndEditorBusy)
 {
+    SetAppClosing(0);
+    ThemeClosing = 0;
     EXPECT_EQ(0, IsThemeClosing());
     SetAppClosing(1);
     EXPECT_EQ(1, IsThemeClosing());

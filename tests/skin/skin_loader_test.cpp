@@ -317,7 +317,8 @@ TEST_F(SkinLoader, HostileValuesGiveUsableRecords)
     EXPECT_EQ(0, skin->States[0].Present);
     EXPECT_EQ(0, skin->Shaped);
     ASSERT_NE(nullptr, skin->SectionType[1]);
-    EXPECT_LT(strlen(skin->SectionType[1]), (size_t)MAX_PATH);
+    EXPECT_EQ(longName, skin->SectionType[1]);
+    EXPECT_STREQ("", skin->CompanionSkin.Popup);   // a cut file name could name another file
     const SKINSTATE& normal = skin->States[SKINSTATE_NORMAL];
     EXPECT_EQ(1, normal.Present);
     EXPECT_GE(normal.FrameWidth, 0);
@@ -333,6 +334,40 @@ TEST_F(SkinLoader, HostileValuesGiveUsableRecords)
     EXPECT_EQ(skin, companion);
     ReleaseSkin(companion);
     EXPECT_EQ(1, skin->RefCount);
+}
+
+TEST_F(SkinLoader, BrokenFilesGiveDefaults)
+{
+    std::string binary;
+    for (int i = 0; i < 4096; ++i)
+        binary.push_back((char)((i * 7919) & 0xFF));
+    struct Row { const char* name; std::string text; int itemHeight; } rows[] = {
+        {"binary.lvskin", binary, 1},
+        {"cut.lvskin", "[General]\r\nItemHeight=14\r\n[NormalItemSkin]\r\nhBitmap=images\\blu", 14},
+        {"unclosed.lvskin", "[General\r\nItemHeight=14\r\n", 1},
+        {"empty.lvskin", "", 1},
+    };
+    for (const Row& row : rows) {
+        SKINDATA* skin = LoadText(row.text, row.name);
+        ASSERT_NE(nullptr, skin) << row.name;
+        EXPECT_EQ(row.itemHeight, skin->ItemHeight) << row.name;
+        EXPECT_EQ(10, skin->StateCount);
+        EXPECT_EQ(0, skin->States[SKINSTATE_NORMAL].Present);
+    }
+}
+
+TEST_F(SkinLoader, TgaStateImagesCarryTheirPixels)
+{
+    SKINDATA* skin = LoadText("[General]\r\n[MouseoverItemSkin]\r\nhBitmap=images\\alpha.tga\r\n"
+                              "[NormalItemSkin]\r\nhBitmap=images\\fallback.bmp\r\n");
+    ASSERT_NE(nullptr, skin);
+    const SKINSTATE& hot = skin->States[SKINSTATE_MOUSEOVER];
+    ASSERT_NE(nullptr, hot.AlphaPixels);
+    EXPECT_EQ(100, ((const BYTE*)hot.AlphaPixels)[0]);
+    EXPECT_EQ(0, hot.ColorKeyed);
+    EXPECT_EQ(2, hot.FrameWidth);
+    EXPECT_NE(nullptr, skin->States[SKINSTATE_NORMAL].AlphaPixels);   // the ".tga" beside the ".bmp" name
+    EXPECT_EQ(3, skin->States[SKINSTATE_NORMAL].FrameWidth);
 }
 
 TEST_F(SkinLoader, OverrideTableIsConsultedFirst)

@@ -10,14 +10,8 @@ namespace {
 // A 32-bit top-down-addressed picture made from a function of (x, y) giving 0x00RRGGBB.
 HBITMAP MakeBitmap(int width, int height, const std::function<DWORD(int, int)>& pixel)
 {
-    BITMAPINFO info = {};
-    info.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
-    info.bmiHeader.biWidth = width;
-    info.bmiHeader.biHeight = height;
-    info.bmiHeader.biPlanes = 1;
-    info.bmiHeader.biBitCount = 32;
     void* bits = nullptr;
-    HBITMAP bitmap = CreateDIBSection(nullptr, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
+    HBITMAP bitmap = CreateDib32(width, height, &bits);
     DWORD* p = (DWORD*)bits;
     for (int y = 0; y < height; ++y)
         for (int x = 0; x < width; ++x)
@@ -206,6 +200,46 @@ TEST(AlphaPixels, BlendFollowsTheBuffersAlpha)
     EXPECT_EQ(kWhite, PixelAt(big, 1, 1));
     DeleteObject(big);
     EXPECT_NE(nullptr, GetAlphaBlendFunction());
+}
+
+} // namespace
+
+namespace {
+
+TEST(RegionFromBitmap, MarginsLargerThanThePictureStayInside)
+{
+    HBITMAP bitmap = MakeBitmap(10, 10, [](int x, int) { return x == 3 ? KEY_PIXEL : kBlue; });
+    RECT margins[] = {{30, -1, -1, -1}, {-1, -1, 30, -1}, {30, 30, 30, 30}, {2, 2, 12, 2}};
+    for (const RECT& m : margins) {
+        HRGN region = CreateRegionFromBitmap(bitmap, KEY_COLOR, 0, &m);
+        ASSERT_NE(nullptr, region);
+        RECT box;
+        GetRgnBox(region, &box);
+        EXPECT_GE(box.left, 0);
+        EXPECT_LE(box.right, 10);
+        EXPECT_TRUE(PtInRegion(region, 0, 0));
+        DeleteObject(region);
+    }
+    DeleteObject(bitmap);
+}
+
+TEST(RegionFromBitmap, RowsWithTheSameRunsGiveTheSameRegion)
+{
+    // Rows alike in bands, with a hole in the middle band: the region must match pixel by pixel.
+    HBITMAP bitmap = MakeBitmap(30, 30, [](int x, int y) {
+        if (y >= 10 && y < 20 && x >= 12 && x < 18)
+            return KEY_PIXEL;
+        return (x < 2 && y < 2) ? KEY_PIXEL : kBlue;
+    });
+    HRGN region = CreateRegionFromBitmap(bitmap, KEY_COLOR, 0, nullptr);
+    ASSERT_NE(nullptr, region);
+    for (int y = 0; y < 30; ++y)
+        for (int x = 0; x < 30; ++x) {
+            bool key = (y >= 10 && y < 20 && x >= 12 && x < 18) || (x < 2 && y < 2);
+            EXPECT_EQ(!key, !!PtInRegion(region, x, y)) << x << "," << y;
+        }
+    DeleteObject(region);
+    DeleteObject(bitmap);
 }
 
 } // namespace
