@@ -21,7 +21,6 @@ WNDPROC GetBarWindowProcedure() { return DefWindowProcA; }
 WNDPROC GetHelperLinesProcedure() { return DefWindowProcA; }
 
 void GiveInstanceToComponents(HINSTANCE) {}
-void WriteLastProgramPath() {}
 void StartTrayServerEntry() {}
 void CreateMostUsedList() {}
 void GiveInstanceToTaskbarHiding(HINSTANCE) {}

@@ -1,6 +1,7 @@
 #include "bar/bar_environment.h"
 
 #include "app/component_hooks.h"
+#include "app/global_state.h"
 #include "app/startup.h"
 
 HWND BarRecentlyActivatedWindow()
@@ -10,7 +11,7 @@ HWND BarRecentlyActivatedWindow()
 
 int BarFullScreenAppActive()
 {
-    return IsFullScreenAppRunning();
+    return IsFullScreenAppActive();
 }
 
 void BarHideVolatileLayers(int) {}
