@@ -1,6 +1,7 @@
 #include "app/component_hooks.h"
 
 #include "app/global_options.h"
+#include "app/global_state.h"
 #include "app/menu_hiding.h"
 #include "app/stats_monitor.h"
 #include "skin/skin_cache.h"
@@ -85,7 +86,7 @@ void CancelBarDragOn(CVarnelMenuObject*) {}
 void OpenThemeBrowserOn(int) {}
 void OpenThemeEditor() {}
 void OpenAboutBox(HWND) {}
-void OpenGeneralOptions() { OpenGeneralOptionsDialog(NULL); }
+void OpenGeneralOptions() { OpenGeneralOptionsDialog(GetMainWindow()); }
 void RunCreateNewBarDialog(HWND) {}
 void SaveThemeWithScreenshot() {}
 void OpenThemeDescription() {}

@@ -605,7 +605,8 @@ int ScanSkinTransparency(SKINDATA* skin)
     return skin->Shaped;
 }
 
-SKINDATA* FillSkinFromFile(SKINDATA* skin, const char* path, FILETIME fileTime, int refCount, CIniOverrides* overrides)
+SKINDATA* FillSkinFromFile(SKINDATA* skin, const char* path, FILETIME fileTime, int refCount, CIniOverrides* overrides,
+                           SKINSTATE* states)
 {
     if (!skin || !path || !*path)
         return nullptr;
@@ -620,6 +621,10 @@ SKINDATA* FillSkinFromFile(SKINDATA* skin, const char* path, FILETIME fileTime, 
     }
     skin->Overrides = overrides;
 
+    // A skin path that names a device (CON, a port, a pipe) is never read: the record gets the
+    // defaults of a missing file.
+    if (IsDevicePath(path))
+        path = nullptr;
     // Companion loads nest a whole skin load inside this one; the readers are large, so they
     // live on the heap rather than on the stack of each nesting level.
     std::unique_ptr<CIniSection> general(new CIniSection(path, "General", overrides));
@@ -639,7 +644,9 @@ SKINDATA* FillSkinFromFile(SKINDATA* skin, const char* path, FILETIME fileTime, 
     ReadGeneralTail(*general, skin, &wide);
 
     skin->StateCount = SKIN_FIXED_STATE_COUNT + SKIN_STATES_PER_STYLE * skin->NumberOfSectionStyles;
-    skin->States = (SKINSTATE*)calloc((size_t)skin->StateCount, sizeof(SKINSTATE));
+    // Room for every state a skin can have, so that a reload in place can keep the array: the
+    // item animator holds pointers into it.
+    skin->States = states ? states : (SKINSTATE*)calloc(SKIN_MAX_STATE_COUNT, sizeof(SKINSTATE));
     if (!skin->States) {
         skin->StateCount = 0;
     }
@@ -649,8 +656,10 @@ SKINDATA* FillSkinFromFile(SKINDATA* skin, const char* path, FILETIME fileTime, 
     return skin;
 }
 
-void FreeSkinContents(SKINDATA* skin)
+void FreeSkinContents(SKINDATA* skin, SKINSTATE** keepStates)
 {
+    if (keepStates)
+        *keepStates = nullptr;
     if (!skin)
         return;
     for (int s = 0; s < SKIN_MAX_SECTION_STYLES; ++s)
@@ -667,7 +676,12 @@ void FreeSkinContents(SKINDATA* skin)
             DeleteHandle(skin->States[i].Mask);
             DeleteHandle(skin->States[i].hFont);
         }
-        free(skin->States);
+        if (keepStates) {
+            memset(skin->States, 0, SKIN_MAX_STATE_COUNT * sizeof(SKINSTATE));
+            *keepStates = skin->States;
+        } else {
+            free(skin->States);
+        }
     }
     DeleteHandle(skin->ItemFont.hFont);
     DeleteHandle(skin->TitleFont.hFont);

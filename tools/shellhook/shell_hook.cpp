@@ -1,27 +1,15 @@
-// ShellHook.dll: tells a registered window of right clicks on the empty desktop and of the
-// Windows key pressed on its own.
+// ShellHook.dll: tells a registered window of right clicks on the empty desktop, of the Windows
+// key pressed on its own and of windows that come, go, change their title or are activated.
 //
 // Low-level mouse and keyboard hooks see all input without being loaded into other processes.
 // They run on a thread of their own, because such hooks are called through the message loop of
-// the thread that installed them and the caller's thread may be busy.
-#include <windows.h>
-#include <commctrl.h>
+// the thread that installed them and the caller's thread may be busy; the window watch's timer
+// runs in the same loop.
+#include "shell_hook.h"
 
+namespace shellhook {
 namespace {
 
-const char kDesktopClickAtom[] = "LV-DeskRClk";
-const char kDesktopClickMessage[] = "LV Desktop Right Click";
-// Either atom says that a menu wants the Windows key.
-const char kWinKeyAtom[] = "Lunavex-RespondToWinKey";
-const char kWinKeyAtom2[] = "Lunavex-RespondToWinKey2";
-const UINT WM_SHELLHOOK_WINKEY = 0x2A80;
-// Marks the keys this component sends itself, so that its hook lets them pass untouched.
-const ULONG_PTR kOwnInputTag = 0x4C565348;
-// A key code that no keyboard has and nothing handles.
-const WORD kMaskKey = 0xE8;
-// Long enough for a busy Explorer, short enough to stay well inside the system's time limit
-// for low-level hooks.
-const UINT kHitTestTimeoutMs = 200;
 const DWORD kThreadStopTimeoutMs = 5000;
 
 HINSTANCE g_instance;
@@ -29,175 +17,10 @@ CRITICAL_SECTION g_registerLock; // serialises registering and unregistering
 
 // Written under g_registerLock, read by the hook thread.
 HWND volatile g_client;
-UINT g_desktopClickMessage;
 
 HANDLE g_hookThread;
 DWORD g_hookThreadId;
 bool g_hookInstalled;
-
-// Hook thread only: the button went down over the empty desktop and was kept from it,
-// so its release belongs to us too.
-bool g_downSwallowed;
-// Hook thread only: a Windows key is held, and whether another key went down meanwhile.
-bool g_winKeyDown;
-bool g_keyWithWinKey;
-
-typedef LPVOID(WINAPI* VirtualAllocExProc)(HANDLE, LPVOID, SIZE_T, DWORD, DWORD);
-typedef BOOL(WINAPI* VirtualFreeExProc)(HANDLE, LPVOID, SIZE_T, DWORD);
-
-// Explorer's desktop view: the "SHELLDLL_DefView" child of "Progman", or of a "WorkerW" window
-// where newer Windows moves it. Both are 0 where there is no shell desktop.
-void FindShellDesktop(HWND* view, HWND* list)
-{
-    HWND progman = FindWindowA("Progman", NULL);
-    HWND found = progman ? FindWindowExA(progman, NULL, "SHELLDLL_DefView", NULL) : NULL;
-    HWND worker = NULL;
-    while (!found && (worker = FindWindowExA(NULL, worker, "WorkerW", NULL)) != NULL)
-        found = FindWindowExA(worker, NULL, "SHELLDLL_DefView", NULL);
-    *view = found;
-    *list = found ? FindWindowExA(found, NULL, "SysListView32", NULL) : NULL;
-}
-
-// Whether a desktop icon lies under the screen point. The list view lives in Explorer, so the
-// hit-test record has to be placed in Explorer's memory. When that cannot be done the spot
-// counts as empty: the desktop menu still comes.
-bool IsListViewItemAt(HWND list, POINT screenPoint)
-{
-    LVHITTESTINFO info = {};
-    info.pt = screenPoint;
-    if (!ScreenToClient(list, &info.pt))
-        return false;
-    DWORD processId = 0;
-    GetWindowThreadProcessId(list, &processId);
-    if (processId == GetCurrentProcessId())
-        return SendMessageA(list, LVM_HITTEST, 0, reinterpret_cast<LPARAM>(&info)) >= 0;
-
-    static VirtualAllocExProc allocEx;
-    static VirtualFreeExProc freeEx;
-    static bool lookedUp;
-    if (!lookedUp) {
-        HMODULE kernel = GetModuleHandleA("kernel32.dll");
-        allocEx = reinterpret_cast<VirtualAllocExProc>(reinterpret_cast<void*>(GetProcAddress(kernel, "VirtualAllocEx")));
-        freeEx = reinterpret_cast<VirtualFreeExProc>(reinterpret_cast<void*>(GetProcAddress(kernel, "VirtualFreeEx")));
-        lookedUp = true;
-    }
-    if (!allocEx || !freeEx)
-        return false;
-    HANDLE process = OpenProcess(PROCESS_VM_OPERATION | PROCESS_VM_READ | PROCESS_VM_WRITE, FALSE, processId);
-    if (!process)
-        return false;
-    bool onItem = false;
-    void* remote = allocEx(process, NULL, sizeof(info), MEM_COMMIT, PAGE_READWRITE);
-    if (remote) {
-        SIZE_T written = 0;
-        DWORD_PTR item = static_cast<DWORD_PTR>(-1);
-        if (WriteProcessMemory(process, remote, &info, sizeof(info), &written) && written == sizeof(info) &&
-            SendMessageTimeoutA(list, LVM_HITTEST, 0, reinterpret_cast<LPARAM>(remote),
-                                SMTO_ABORTIFHUNG, kHitTestTimeoutMs, &item))
-            onItem = static_cast<int>(item) >= 0;
-        freeEx(process, remote, 0, MEM_RELEASE);
-    }
-    CloseHandle(process);
-    return onItem;
-}
-
-// An empty spot of the desktop: the shell's desktop list view away from its icons, the view
-// itself when the icons are hidden, or, without a shell desktop (Wine's virtual desktop), the
-// root desktop window.
-bool IsEmptyDesktopAt(POINT pt)
-{
-    HWND hit = WindowFromPoint(pt);
-    if (!hit)
-        return false;
-    HWND view, list;
-    FindShellDesktop(&view, &list);
-    if (view) {
-        if (list && hit == list)
-            return !IsListViewItemAt(list, pt);
-        return hit == view;
-    }
-    return hit == GetDesktopWindow();
-}
-
-HWND RegisteredClient()
-{
-    HWND client = g_client;
-    return client && IsWindow(client) ? client : NULL;
-}
-
-// The program keeps the atom while it wants desktop clicks; without it the click is the
-// desktop's own.
-bool IsReportingDesktopClicks()
-{
-    return RegisteredClient() && GlobalFindAtomA(kDesktopClickAtom) != 0;
-}
-
-LRESULT CALLBACK MouseHookProc(int code, WPARAM wParam, LPARAM lParam)
-{
-    if (code == HC_ACTION && (wParam == WM_RBUTTONDOWN || wParam == WM_RBUTTONUP)) {
-        const MSLLHOOKSTRUCT* info = reinterpret_cast<const MSLLHOOKSTRUCT*>(lParam);
-        if (wParam == WM_RBUTTONDOWN) {
-            g_downSwallowed = IsReportingDesktopClicks() && IsEmptyDesktopAt(info->pt);
-            if (g_downSwallowed)
-                return 1;
-        } else if (g_downSwallowed) {
-            g_downSwallowed = false;
-            HWND client = RegisteredClient();
-            if (client && GlobalFindAtomA(kDesktopClickAtom) != 0 && IsEmptyDesktopAt(info->pt))
-                PostMessageA(client, g_desktopClickMessage, 0, 0);
-            return 1;
-        }
-    }
-    return CallNextHookEx(NULL, code, wParam, lParam);
-}
-
-bool IsReportingWinKey()
-{
-    return RegisteredClient() && (GlobalFindAtomA(kWinKeyAtom) != 0 || GlobalFindAtomA(kWinKeyAtom2) != 0);
-}
-
-// Lets the Windows key up behind a tap of a key that means nothing: the shell then takes the
-// press for a key combination and leaves its Start menu closed.
-void ReleaseWinKeyMasked(DWORD winKey)
-{
-    INPUT inputs[3] = {};
-    for (INPUT& input : inputs) {
-        input.type = INPUT_KEYBOARD;
-        input.ki.dwExtraInfo = kOwnInputTag;
-    }
-    inputs[0].ki.wVk = kMaskKey;
-    inputs[1].ki.wVk = kMaskKey;
-    inputs[1].ki.dwFlags = KEYEVENTF_KEYUP;
-    inputs[2].ki.wVk = static_cast<WORD>(winKey);
-    inputs[2].ki.dwFlags = KEYEVENTF_KEYUP | KEYEVENTF_EXTENDEDKEY;
-    SendInput(3, inputs, sizeof(INPUT));
-}
-
-LRESULT CALLBACK KeyboardHookProc(int code, WPARAM wParam, LPARAM lParam)
-{
-    const KBDLLHOOKSTRUCT* info = reinterpret_cast<const KBDLLHOOKSTRUCT*>(lParam);
-    if (code == HC_ACTION && info->dwExtraInfo != kOwnInputTag) {
-        bool isWinKey = info->vkCode == VK_LWIN || info->vkCode == VK_RWIN;
-        bool down = wParam == WM_KEYDOWN || wParam == WM_SYSKEYDOWN;
-        if (isWinKey && down) {
-            if (!g_winKeyDown) { // auto-repeat sends further downs
-                g_winKeyDown = true;
-                g_keyWithWinKey = false;
-            }
-        } else if (isWinKey) {
-            bool alone = g_winKeyDown && !g_keyWithWinKey;
-            g_winKeyDown = false;
-            if (alone && IsReportingWinKey()) {
-                ReleaseWinKeyMasked(info->vkCode);
-                PostMessageA(RegisteredClient(), WM_SHELLHOOK_WINKEY, 0, 0);
-                return 1;
-            }
-        } else if (down) {
-            g_keyWithWinKey = true;
-        }
-    }
-    return CallNextHookEx(NULL, code, wParam, lParam);
-}
 
 struct HookThreadStart {
     HANDLE ready;
@@ -210,15 +33,18 @@ DWORD WINAPI HookThreadProc(LPVOID param)
     HMODULE self = start->self;
     MSG msg;
     PeekMessageA(&msg, NULL, WM_USER, WM_USER, PM_NOREMOVE); // the queue must exist before WM_QUIT is posted
-    HHOOK mouseHook = SetWindowsHookExA(WH_MOUSE_LL, MouseHookProc, g_instance, 0);
-    HHOOK keyboardHook = mouseHook ? SetWindowsHookExA(WH_KEYBOARD_LL, KeyboardHookProc, g_instance, 0) : NULL;
+    HHOOK mouseHook = SetWindowsHookExA(WH_MOUSE_LL, DesktopClickHookProc, g_instance, 0);
+    HHOOK keyboardHook = mouseHook ? SetWindowsHookExA(WH_KEYBOARD_LL, WinKeyHookProc, g_instance, 0) : NULL;
     g_hookInstalled = keyboardHook != NULL;
+    if (g_hookInstalled)
+        StartWindowWatch();
     SetEvent(start->ready); // start is gone after this
     if (g_hookInstalled) {
         while (GetMessageA(&msg, NULL, 0, 0) > 0) {
             TranslateMessage(&msg);
             DispatchMessageA(&msg);
         }
+        StopWindowWatch();
     }
     if (keyboardHook)
         UnhookWindowsHookEx(keyboardHook);
@@ -277,7 +103,17 @@ bool StartHookThread()
 
 } // namespace
 
-// (window, 1) makes the window the one that hears of desktop clicks and the Windows key;
+HWND RegisteredClient()
+{
+    HWND client = g_client;
+    return client && IsWindow(client) ? client : NULL;
+}
+
+} // namespace shellhook
+
+using namespace shellhook;
+
+// (window, 1) makes the window the one that hears of desktop clicks, the Windows key and windows;
 // (window, 0) forgets it again when it is the registered one. Returns 1 on success, 0 when the
 // window is not a window or the hooks could not be installed.
 extern "C" BOOL WINAPI HooksRegisterClient(HWND window, int registering)
@@ -288,8 +124,6 @@ extern "C" BOOL WINAPI HooksRegisterClient(HWND window, int registering)
         if (!IsWindow(window)) {
             ok = FALSE;
         } else {
-            if (!g_desktopClickMessage)
-                g_desktopClickMessage = RegisterWindowMessageA(kDesktopClickMessage);
             g_client = window;
             ok = StartHookThread() ? TRUE : FALSE;
         }
