@@ -4,6 +4,8 @@
 #include "app/global_state.h"
 #include "app/menu_hiding.h"
 #include "app/stats_monitor.h"
+#include "bar/menu_object.h"
+#include "editor/editor_services.h"
 #include "skin/skin_cache.h"
 
 #include <new>
@@ -17,7 +19,7 @@ void ShowTaskbarAfterCrash() {}
 void InstallCrashHandler() {}
 void RefreshStartWithWindows() {}
 void RegisterProgramFileTypes() {}
-WNDPROC GetBarWindowProcedure() { return DefWindowProcA; }
+WNDPROC GetBarWindowProcedure() { return BarWindowProc; }
 WNDPROC GetHelperLinesProcedure() { return DefWindowProcA; }
 
 void GiveInstanceToComponents(HINSTANCE) {}
@@ -74,14 +76,9 @@ void UpdateTrayIconShown() {}
 void ShellMonitorWindowCreated(HWND window) { UpdateWindowMenuBand(window, 1); }
 void ShellMonitorWindowDestroyed(HWND window) { UpdateWindowMenuBand(window, 0); }
 void ShellMonitorSeesMessage(UINT message, WPARAM wParam, LPARAM lParam) { IsEndExplorerHookMessage(message, wParam, lParam); }
-void HelperLinesMainHookEntry() {}
+void HelperLinesMainHookEntry() { HelperLinesMainHook(); }
 int IsDesktopHandlerBarWindow(HWND) { return 0; }
 
-int GetBarStoredPosition(CVarnelMenuObject*, POINT*) { return 0; }
-int GetBarRectWithAutohide(CVarnelMenuObject*, RECT*) { return 0; }
-HMONITOR GetBarMonitor(CVarnelMenuObject*) { return NULL; }
-void UserSetBarPosition(CVarnelMenuObject*, int, int) {}
-void CancelBarDragOn(CVarnelMenuObject*) {}
 
 void OpenThemeBrowserOn(int) {}
 void OpenThemeEditor() {}
@@ -110,13 +107,13 @@ void RefreshHiddenTaskbar() {}
 void NotifyEditorsOfBar(BarNotice, CVarnelMenuObject*) {}
 void ForgetBarInEditors(BarNotice, const void*) {}
 LRESULT RunTextCommand(HWND, char*) { return 0; }
-void RemoveItemNow(CVarnelMenuItem*) {}
-void RemoveSectionNow(CVarnelMenuSection*) {}
-void ReleaseClosedBar(CVarnelMenuObject*) {}
 HWND FindAlwaysOnTopAfterWindow(HWND, int) { return NULL; }
 void RecountSkinProductBars(LPARAM) {}
+void GetBarRectWithAutohide(CVarnelMenuObject*, RECT*) {}
+void UserSetBarPosition(CVarnelMenuObject*, int, int) {}
+void PassMouseMoveToBar(CVarnelMenuObject*, int, int) {}
+void RemoveThemeTreeNodeOf(const void*) {}
+void RefillEditorElementLists() {}
+void TellEditorElementDeleted(const void*) {}
 int RunFolderMenuDefaultVerb(void*, void*) { return 0; }
 
-int IsLiveItem(const void*) { return 0; }
-int IsLiveSection(const void*) { return 0; }
-int IsBarUnassociated(CVarnelMenuObject*) { return 0; }

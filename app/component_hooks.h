@@ -65,13 +65,6 @@ void ShellMonitorSeesMessage(UINT message, WPARAM wParam, LPARAM lParam);
 void HelperLinesMainHookEntry();
 int IsDesktopHandlerBarWindow(HWND window);
 
-// What a bar drag needs of the bar.
-int GetBarStoredPosition(CVarnelMenuObject* bar, POINT* position);
-int GetBarRectWithAutohide(CVarnelMenuObject* bar, RECT* rect);
-HMONITOR GetBarMonitor(CVarnelMenuObject* bar);
-void UserSetBarPosition(CVarnelMenuObject* bar, int x, int y);
-// Ends a cancelled drag on the bar: a mouse move at (0, 0), tracked and hovered items back to normal.
-void CancelBarDragOn(CVarnelMenuObject* bar);
 
 // Commands that open or run other components.
 void OpenThemeBrowserOn(int page);
@@ -106,14 +99,15 @@ void ForgetBarInEditors(BarNotice notice, const void* barIdentity);
 // A WM_COPYDATA text command from the sender's window (0 from a second start). The text is a
 // private copy, NUL-terminated within what was sent, which the command may change in place.
 LRESULT RunTextCommand(HWND sender, char* text);
-void RemoveItemNow(CVarnelMenuItem* item);
-void RemoveSectionNow(CVarnelMenuSection* section);
-void ReleaseClosedBar(CVarnelMenuObject* bar);
 HWND FindAlwaysOnTopAfterWindow(HWND barWindow, int order);
 void RecountSkinProductBars(LPARAM starting);
+// The bar's placement and mouse input as a bar drag uses them.
+void GetBarRectWithAutohide(CVarnelMenuObject* bar, RECT* rect);
+void UserSetBarPosition(CVarnelMenuObject* bar, int x, int y);
+void PassMouseMoveToBar(CVarnelMenuObject* bar, int x, int y);
+// The editor's side of removing elements and closing bars.
+void RemoveThemeTreeNodeOf(const void* element);
+void RefillEditorElementLists();
+void TellEditorElementDeleted(const void* element);
 int RunFolderMenuDefaultVerb(void* iconMenu, void* record);
 
-// Which live objects the bars hold: items and sections are accepted only when found in a listed bar.
-int IsLiveItem(const void* item);
-int IsLiveSection(const void* section);
-int IsBarUnassociated(CVarnelMenuObject* bar);   // a bar no popup item uses (closed by the main window)

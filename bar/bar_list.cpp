@@ -3,6 +3,9 @@
 #include "app/app_messages.h"
 #include "app/component_hooks.h"
 #include "app/main_window.h"
+#include "bar/menu_item.h"
+#include "bar/menu_object.h"
+#include "bar/menu_section.h"
 
 #include <cstring>
 
@@ -120,6 +123,39 @@ int IsLiveBar(const CVarnelMenuObject* bar)
     return 0;
 }
 
+namespace {
+
+// Calls visit for every section of every listed bar until it returns true.
+template <typename Visit> bool AnyLiveSection(Visit visit)
+{
+    for (int i = 0; i < BarWindowCount; ++i) {
+        CVarnelMenuObject* bar = IsWindow(BarWindowList[i]) ? GetBarFromWindow(BarWindowList[i]) : NULL;
+        if (!bar)
+            continue;
+        for (int s = 0; s < MAX_BAR_SECTIONS && bar->Sections[s]; ++s)
+            if (visit(bar->Sections[s]))
+                return true;
+    }
+    return false;
+}
+
+} // namespace
+
+int IsLiveSection(const void* section)
+{
+    return section && AnyLiveSection([section](CVarnelMenuSection* s) { return s == section; });
+}
+
+int IsLiveItem(const void* item)
+{
+    return item && AnyLiveSection([item](CVarnelMenuSection* s) {
+               for (int i = 0; i < MAX_SECTION_ITEMS && s->Items[i]; ++i)
+                   if (s->Items[i] == item)
+                       return true;
+               return false;
+           });
+}
+
 LRESULT CallBarWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
 {
     WNDPROC proc = reinterpret_cast<WNDPROC>(GetWindowLongPtrA(window, GWLP_WNDPROC));
@@ -141,7 +177,7 @@ namespace {
 int CloseUnassociatedBarProc(HWND window, LPARAM param)
 {
     CVarnelMenuObject* bar = GetBarFromWindow(window);
-    if (bar && IsBarUnassociated(bar)) {
+    if (bar && !bar->IsInternalBar && !IsDesktopHandlerBarWindow(window) && !bar->LinkedPopupItem) {
         RegisterMainWindowMessages();
         SendMessageA(GetMainWindow(), MainMessages.CloseBarDelay, reinterpret_cast<WPARAM>(bar), 0);
         *reinterpret_cast<int*>(param) = 1;

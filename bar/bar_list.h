@@ -36,6 +36,10 @@ CVarnelMenuObject* GetBarFromWindow(HWND window);
 // with this before they are used.
 int IsLiveBar(const CVarnelMenuObject* bar);
 
+// 1 when the pointer is a section, or an item, of a bar in the list.
+int IsLiveSection(const void* section);
+int IsLiveItem(const void* item);
+
 // A message as the main window passes it to every bar.
 struct CForwardBlock {
     DWORD reserved;

@@ -37,9 +37,10 @@ TEST(BarDrag, DropFindsOnlyOurBarsOutsideCaptionedWindowsAndWidgets)
         HWND owner = c.captionedOwner ? CreateWindowA("STATIC", "owner", WS_OVERLAPPEDWINDOW, 0, 0, 50, 50, NULL,
                                                       NULL, NULL, NULL)
                                       : NULL;
-        HWND bar = CreateWindowExA(WS_EX_TOPMOST | WS_EX_TOOLWINDOW, c.className, "", WS_POPUP | WS_VISIBLE | c.style,
-                                   200, 200, 80, 80, owner, NULL, instance, NULL);
+        HWND bar = CreateWindowExA(WS_EX_TOPMOST | WS_EX_TOOLWINDOW, c.className, "", WS_POPUP | c.style, 200, 200, 80,
+                                   80, owner, NULL, instance, NULL);
         ASSERT_NE(bar, (HWND)NULL) << c.name;
+        ShowWindow(bar, SW_SHOWNOACTIVATE);
         if (c.barProperty)
             SetPropA(bar, LV_MENU_OBJECT_PROP, &object);
         if (c.widgetProperty)
