@@ -100,7 +100,6 @@ void OpenDesktopPopupDialog() {}
 
 void ShowDesktopPopupAtCursor() {}
 void ReconfigurePluginItem(CVarnelMenuItem*, int) {}
-void SwapItemsInPlace(CVarnelMenuItem*, CVarnelMenuItem*) {}
 void SelectElementInThemeTree(void*, int) {}
 void ApplyRecordedTaskbarHiding() {}
 void RefreshHiddenTaskbar() {}
@@ -108,12 +107,14 @@ void NotifyEditorsOfBar(BarNotice, CVarnelMenuObject*) {}
 void ForgetBarInEditors(BarNotice, const void*) {}
 LRESULT RunTextCommand(HWND, char*) { return 0; }
 HWND FindAlwaysOnTopAfterWindow(HWND, int) { return NULL; }
-void RecountSkinProductBars(LPARAM) {}
 void GetBarRectWithAutohide(CVarnelMenuObject*, RECT*) {}
 void UserSetBarPosition(CVarnelMenuObject*, int, int) {}
 void PassMouseMoveToBar(CVarnelMenuObject*, int, int) {}
 void RemoveThemeTreeNodeOf(const void*) {}
 void RefillEditorElementLists() {}
 void TellEditorElementDeleted(const void*) {}
+void SuspendThemeEditorPages(int) {}
+void ShowSwappedItemInEditor(CVarnelMenuItem*) {}
+void MarkThemeModified() {}
 int RunFolderMenuDefaultVerb(void*, void*) { return 0; }
 

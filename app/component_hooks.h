@@ -88,7 +88,6 @@ void OpenDesktopPopupDialog();
 // Registered messages; every pointer given here has been found among the live objects first.
 void ShowDesktopPopupAtCursor();
 void ReconfigurePluginItem(CVarnelMenuItem* item, int showProperties);
-void SwapItemsInPlace(CVarnelMenuItem* oldItem, CVarnelMenuItem* newItem);
 void SelectElementInThemeTree(void* element, int recurse);
 void ApplyRecordedTaskbarHiding();
 void RefreshHiddenTaskbar();
@@ -100,7 +99,6 @@ void ForgetBarInEditors(BarNotice notice, const void* barIdentity);
 // private copy, NUL-terminated within what was sent, which the command may change in place.
 LRESULT RunTextCommand(HWND sender, char* text);
 HWND FindAlwaysOnTopAfterWindow(HWND barWindow, int order);
-void RecountSkinProductBars(LPARAM starting);
 // The bar's placement and mouse input as a bar drag uses them.
 void GetBarRectWithAutohide(CVarnelMenuObject* bar, RECT* rect);
 void UserSetBarPosition(CVarnelMenuObject* bar, int x, int y);
@@ -109,5 +107,10 @@ void PassMouseMoveToBar(CVarnelMenuObject* bar, int x, int y);
 void RemoveThemeTreeNodeOf(const void* element);
 void RefillEditorElementLists();
 void TellEditorElementDeleted(const void* element);
+void SuspendThemeEditorPages(int suspend);
+// Puts the item that took another's place into the theme tree, selects it and focuses its page.
+void ShowSwappedItemInEditor(CVarnelMenuItem* item);
+// The theme records whether a bar shows a skin of the window-skinning product.
+void MarkThemeModified();
 int RunFolderMenuDefaultVerb(void* iconMenu, void* record);
 

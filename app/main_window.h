@@ -37,6 +37,11 @@ RegisteredOutcome OnMainRegisteredMessage(HWND window, UINT message, WPARAM wPar
 void RemoveItemNow(CVarnelMenuItem* item);
 void RemoveSectionNow(CVarnelMenuSection* section);
 void ReleaseClosedBar(CVarnelMenuObject* bar);
+// Puts newItem (of another kind, made by the editor) in oldItem's place; newItem is deleted when
+// the section has no room for it.
+void SwapItemsNow(CVarnelMenuItem* oldItem, CVarnelMenuItem* newItem);
+// Recounts the bars that show a skin of the window-skinning product (starting: a bar began to).
+void RecountSkinProductBars(LPARAM starting);
 
 // Passes a message to every bar in the bar list, in list order.
 void RelayToBars(UINT message, WPARAM wParam, LPARAM lParam);

@@ -3,6 +3,7 @@
 #include "app/main_window.h"
 #include "bar/menu_item.h"
 #include "bar/menu_object.h"
+#include "bar/bar_list.h"
 #include "bar/menu_section.h"
 
 namespace {
@@ -56,4 +57,46 @@ void ReleaseClosedBar(CVarnelMenuObject* bar)
         return;
     RemoveThemeTreeNodeOf(bar);
     bar->Release();
+}
+
+void SwapItemsNow(CVarnelMenuItem* oldItem, CVarnelMenuItem* newItem)
+{
+    CVarnelMenuObject* bar = oldItem ? oldItem->Bar : NULL;
+    CVarnelMenuSection* section = oldItem ? oldItem->Section : NULL;
+    if (!bar || !section || !newItem)
+        return;
+    SuspendThemeEditorPages(1);
+    RemoveThemeTreeNodeOf(oldItem);
+    bar->SetModified();
+    newItem->Bar = bar;
+    newItem->Section = section;
+    oldItem->Copy(newItem, 1);
+    if (section->InsertItem(oldItem, newItem)) {
+        section->RemoveItem(oldItem, 1);
+    } else {
+        delete newItem;
+        newItem = NULL;
+    }
+    bar->RecalcRects(1, 1);
+    SuspendThemeEditorPages(0);
+    if (newItem)
+        ShowSwappedItemInEditor(newItem);
+}
+
+namespace {
+int SkinProductRunning = 0;
+}
+
+void RecountSkinProductBars(LPARAM starting)
+{
+    bool found = !EnumBarWindows(UsesVexilarSkinProc, 0);
+    if (!starting && !found && SkinProductRunning) {
+        SkinProductRunning = 0;
+        MarkThemeModified();
+        UpdateSkinImporter();
+    } else if ((found || starting) && !SkinProductRunning) {
+        SkinProductRunning = 1;
+        MarkThemeModified();
+        UpdateSkinImporter();
+    }
 }

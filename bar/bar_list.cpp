@@ -172,6 +172,12 @@ int ForwardToBarProc(HWND window, LPARAM param)
     return 1;
 }
 
+int UsesVexilarSkinProc(HWND window, LPARAM)
+{
+    CVarnelMenuObject* bar = GetBarFromWindow(window);
+    return !(bar && (bar->UseVXSkin || bar->CompanionIsVXSkin));
+}
+
 namespace {
 
 int CloseUnassociatedBarProc(HWND window, LPARAM param)

@@ -53,6 +53,9 @@ int ForwardToBarProc(HWND window, LPARAM param);
 // Calls a bar window's procedure directly (no message queue) and returns its result.
 LRESULT CallBarWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
 
+// Stops (returns 0) at the first bar that shows a skin of the window-skinning product.
+int UsesVexilarSkinProc(HWND window, LPARAM param);
+
 // Pass 0 asks the main window to run the later pass; any other pass closes, through the main
 // window, every bar no popup item uses.
 void CloseUnassociatedBars(int pass);

@@ -4,7 +4,9 @@
 #include "app/main_window.h"
 #include "app/startup.h"
 #include "bar/bar_list.h"
+#include "app/posted_objects.h"
 #include "bar/menu_item.h"
+#include "bar/menu_item_popup.h"
 #include "bar/menu_object.h"
 #include "bar/menu_section.h"
 #include "support/text_helpers.h"
@@ -89,6 +91,32 @@ TEST_F(MainWindowBarsTest, PostedSectionRemovalTakesTheSection)
 {
     PostMessageA(m_main, MainMessages.RemoveSectionDelay, (WPARAM)m_section, 0);
     ASSERT_TRUE(lvtest::PumpUntil([&] { return !IsLiveSection(m_section); }, 3000));
+    EXPECT_EQ(m_bar->Modified, 1);
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(MainWindowBarsTest, SwapPutsTheNamedNewItemInTheOldOnesPlace)
+{
+    CVarnelMenuItem* old = m_section->Items[0];
+    CVarnelMenuItem* second = m_section->Items[1];
+    CVarnelMenuItem* stranger = new CVarnelMenuItem_Popup(m_bar, m_section, -1, 0);
+    // Not named by its poster: refused, and the caller keeps it.
+    EXPECT_EQ(SendMessageA(m_main, MainMessages.SwapItems, (WPARAM)old, (LPARAM)stranger), 0);
+    EXPECT_EQ(m_section->Items[0], old);
+    delete stranger;
+
+    CVarnelMenuItem* replacement = new CVarnelMenuItem_Popup(m_bar, m_section, -1, 0);
+    ASSERT_EQ(ExpectPostedObject(replacement), 1);
+    PostMessageA(m_main, MainMessages.SwapItems, (WPARAM)old, (LPARAM)replacement);
+    ASSERT_TRUE(lvtest::PumpUntil([&] { return m_section->Items[0] == replacement; }, 3000));
+    EXPECT_EQ(m_section->Items[1], second);
+    EXPECT_EQ(m_section->Items[2], nullptr);
+    EXPECT_EQ(IsLiveItem(old), 0);
+    EXPECT_EQ(replacement->Bar, m_bar);
+    EXPECT_EQ(replacement->Section, m_section);
     EXPECT_EQ(m_bar->Modified, 1);
 }
 
