@@ -66,13 +66,6 @@ public:
                 return true;
         return false;
     }
-    bool HasAnyNoticeAbout(HWND about) const
-    {
-        for (const auto& notice : m_notices)
-            if (notice.second == about)
-                return true;
-        return false;
-    }
 
 private:
     static LRESULT CALLBACK Proc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
@@ -231,8 +224,10 @@ TEST_F(StatsMonitorTest, RegisteredWindowHearsOfTaskWindows)
     EXPECT_TRUE(lvtest::PumpUntil([&] { return m_client.HasNotice(kActivated, task); }));
     DestroyWindow(task);
     EXPECT_TRUE(lvtest::PumpUntil([&] { return m_client.HasNotice(kDestroyed, task); }));
-    // The window watch has looked at least once since the tool window was made.
-    EXPECT_FALSE(m_client.HasAnyNoticeAbout(tool)) << "a tool window has no taskbar button";
+    // The window watch has looked at least once since the tool window was made. Its activation
+    // may be told: that is not about taskbar buttons.
+    EXPECT_FALSE(m_client.HasNotice(kCreated, tool)) << "a tool window has no taskbar button";
+    EXPECT_FALSE(m_client.HasNotice(kRedraw, tool));
     DestroyWindow(tool);
 }
 
