@@ -1,7 +1,10 @@
 #include "app/component_hooks.h"
 
+#include "app/global_options.h"
+#include "app/global_state.h"
 #include "app/menu_hiding.h"
 #include "app/stats_monitor.h"
+#include "skin/skin_cache.h"
 
 #include <new>
 
@@ -10,8 +13,6 @@ CStatsMonitor* StatsMonitorObject;
 }
 
 int IsFirstRunOfProgram() { return 1; }
-int QueryOSVersionClass() { return 0; }
-void PrepareUserNameToken() {}
 void ShowTaskbarAfterCrash() {}
 void InstallCrashHandler() {}
 void RefreshStartWithWindows() {}
@@ -20,14 +21,12 @@ WNDPROC GetBarWindowProcedure() { return DefWindowProcA; }
 WNDPROC GetHelperLinesProcedure() { return DefWindowProcA; }
 
 void GiveInstanceToComponents(HINSTANCE) {}
-void WriteLastProgramPath() {}
 void StartTrayServerEntry() {}
-void SetProgramFolders(const char*) {}
 void CreateMostUsedList() {}
 void GiveInstanceToTaskbarHiding(HINSTANCE) {}
-void LoadOptions() {}
+void LoadOptions() { LoadGlobalOptions(); }
 void CreateTrayIconObject(HWND, HICON) {}
-void StartSkinCache(HINSTANCE) {}
+void StartSkinCache(HINSTANCE instance) { InitSkinCache(instance); }
 void StartShellMonitor(HWND mainWindow)
 {
     delete StatsMonitorObject;
@@ -49,12 +48,11 @@ void StopShellMonitor()
     delete StatsMonitorObject;
     StatsMonitorObject = NULL;
 }
-void StopSkinCache() {}
-void SaveOptions() {}
+void StopSkinCache() { FreeAllSkins(); }
+void SaveOptions() { SaveGlobalOptions(); }
 void ShowTaskbarNow() {}
 
 void CloseEditorWindows() {}
-void SetApplicationClosing(int) {}
 int SaveAndCloseThemeForExit() { return 1; }
 int PromptSaveThemeForSessionEnd() { return 1; }
 void SaveThemeForSessionEnd() {}
@@ -67,36 +65,28 @@ void GiveMenuToTrayIcon(HMENU menu) { DestroyMenu(menu); }
 UINT TrackTrayIconMenu(HMENU) { return 0; }
 int IsBarEditMenuToggleOn() { return 0; }
 void UpdateTrayIconShown() {}
-void CheckFullScreenWindowFor(HWND) {}
-int IsFullScreenAppRunning() { return 0; }
 void ShellMonitorWindowCreated(HWND window) { UpdateWindowMenuBand(window, 1); }
 void ShellMonitorWindowDestroyed(HWND window) { UpdateWindowMenuBand(window, 0); }
 void ShellMonitorSeesMessage(UINT message, WPARAM wParam, LPARAM lParam) { IsEndExplorerHookMessage(message, wParam, lParam); }
 void HelperLinesMainHookEntry() {}
-int GetWindowProgramName(HWND, char* baseName, int size)
-{
-    if (baseName && size > 0)
-        baseName[0] = '\0';
-    return 0;
-}
 int IsDesktopHandlerBarWindow(HWND) { return 0; }
 
-LRESULT OnDragBarMove(int, int) { return 0; }
-LRESULT OnDragBarDrop(int, int) { return 0; }
-LRESULT OnDragBarCancel() { return 0; }
+int GetBarStoredPosition(CVarnelMenuObject*, POINT*) { return 0; }
+int GetBarRectWithAutohide(CVarnelMenuObject*, RECT*) { return 0; }
+HMONITOR GetBarMonitor(CVarnelMenuObject*) { return NULL; }
+void UserSetBarPosition(CVarnelMenuObject*, int, int) {}
+void CancelBarDragOn(CVarnelMenuObject*) {}
 
 void OpenThemeBrowserOn(int) {}
 void OpenThemeEditor() {}
 void OpenAboutBox(HWND) {}
-void OpenGeneralOptions() {}
+void OpenGeneralOptions() { OpenGeneralOptionsDialog(GetMainWindow()); }
 void RunCreateNewBarDialog(HWND) {}
 void SaveThemeWithScreenshot() {}
 void OpenThemeDescription() {}
 void RetrieveLostBars() {}
 void RevertTheme() {}
 void SaveAndReloadTheme() {}
-void ClearRecentThemeList() {}
-void OpenCurrentThemeFolder() {}
 void OpenSkinLibrary() {}
 void NewBarFromTemplate() {}
 void OpenThemeStyles() {}
@@ -113,8 +103,7 @@ void ApplyRecordedTaskbarHiding() {}
 void RefreshHiddenTaskbar() {}
 void NotifyEditorsOfBar(BarNotice, CVarnelMenuObject*) {}
 void ForgetBarInEditors(BarNotice, const void*) {}
-void ForgetRecentlyActivatedWindow() {}
-LRESULT RunTextCommand(HWND, const char*) { return 0; }
+LRESULT RunTextCommand(HWND, char*) { return 0; }
 void RemoveItemNow(CVarnelMenuItem*) {}
 void RemoveSectionNow(CVarnelMenuSection*) {}
 void ReleaseClosedBar(CVarnelMenuObject*) {}

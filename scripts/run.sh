@@ -11,8 +11,18 @@ LUNAVEX_WINEPREFIX="$build/wineprefix"
 . "$top/scripts/display.sh"
 trap lunavex_cleanup EXIT
 lunavex_start_display "$build"
-echo "Lunavex runs on display $DISPLAY; close it from its tray menu or press Ctrl+C here."
+echo "Lunavex runs on display $DISPLAY; press Ctrl+C here to end it."
 cd "$build/out"
 wine explorer /desktop=shell,1280x1024 Lunavex.exe </dev/null
-# explorer returns when the desktop closes; wait for Lunavex itself
-while pgrep -f 'Lunavex.exe' >/dev/null; do sleep 1; done
+# explorer may return before Lunavex ends: wait for this build's Lunavex (other builds may run
+# their own copies beside it, each in its own Wine prefix).
+lunavex_running() {
+  local pid
+  for pid in $(pgrep -f 'Lunavex.exe'); do
+    if { tr '\0' '\n' <"/proc/$pid/environ"; } 2>/dev/null | grep -qxF "WINEPREFIX=$LUNAVEX_WINEPREFIX"; then
+      return 0
+    fi
+  done
+  return 1
+}
+while lunavex_running; do sleep 1; done

@@ -7,15 +7,25 @@
 #include <cstring>
 #include <string>
 
+int GetModuleFilePath(HMODULE module, char* out, size_t outSize)
+{
+    if (!out || outSize == 0)
+        return 0;
+    char path[MAX_PATH];
+    DWORD len = GetModuleFileNameA(module, path, sizeof(path));
+    if (len >= sizeof(path))
+        len = sizeof(path) - 1; // older systems leave a cut name unterminated
+    path[len] = '\0';
+    SafeCopy(out, outSize, path);
+    return len > 0 ? 1 : 0;
+}
+
 int GetModuleDirectory(char* out, size_t outSize)
 {
     if (!out || outSize == 0)
         return 0;
     char path[MAX_PATH];
-    DWORD len = GetModuleFileNameA(NULL, path, sizeof(path));
-    if (len >= sizeof(path))
-        len = sizeof(path) - 1;
-    path[len] = '\0';
+    GetModuleFilePath(NULL, path, sizeof(path));
     char* slash = strrchr(path, '\\');
     if (slash)
         slash[1] = '\0';

@@ -5,6 +5,8 @@
 
 #include <cstddef>
 
+// The full path of a module's file (null: the program's). 0 for a null buffer or a failure.
+int GetModuleFilePath(HMODULE module, char* out, size_t outSize);
 // The program file's folder, ending with a backslash. 0 for a null buffer.
 int GetModuleDirectory(char* out, size_t outSize);
 // The path without its last component (a backslash at the very end does not count); keepSlash

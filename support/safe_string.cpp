@@ -1,5 +1,6 @@
 #include "support/safe_string.h"
 
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 
@@ -20,19 +21,7 @@ int SafeCopyN(char* dst, size_t size, const char* src, size_t count)
 
 int SafeCopy(char* dst, size_t size, const char* src)
 {
-    if (!dst || size == 0)
-        return 0;
-    if (!src)
-        src = "";
-    size_t len = strlen(src);
-    int fit = 1;
-    if (len >= size) {
-        len = size - 1;
-        fit = 0;
-    }
-    memmove(dst, src, len);
-    dst[len] = '\0';
-    return fit;
+    return SafeCopyN(dst, size, src, SIZE_MAX);
 }
 
 int SafeAppend(char* dst, size_t size, const char* src)

@@ -1,0 +1,17 @@
+#pragma once
+// What the bars ask of the editing windows. Until those windows exist there is no theme tree,
+// no bar list and no helper-lines window to update, so each call has nothing to do.
+
+// Called by the bar window for activation and window-position messages.
+void HelperLinesBarHook();
+// Called at the end of every bar layout.
+void HelperLinesRecalcHook();
+// Called by the main window for its helper-lines message.
+void HelperLinesMainHook();
+
+// Gives an element's node in the theme tree a new text; 0 when the tree is not open or has no
+// node for it.
+int UpdateThemeTreeLabel(void* element, const char* text);
+// Refills the menu editor's bar list; nothing when the editor is closed.
+void RefreshEditorBarList();
+void RefreshEditorBarListStub();
