@@ -31,6 +31,7 @@ void StartShellMonitor(HWND mainWindow)
 {
     delete StatsMonitorObject;
     StatsMonitorObject = new (std::nothrow) CStatsMonitor(mainWindow);
+    SetWinTabEnabled(GlobalOptions.bWinTabEnabled);
 }
 void ResetThemeStateAtStart() {}
 void CreateDesktopHandlerBarAtStart(HINSTANCE) {}

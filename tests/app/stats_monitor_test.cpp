@@ -1,4 +1,6 @@
 #include "app/app_messages.h"
+#include "app/component_hooks.h"
+#include "app/global_options.h"
 #include "app/menu_hiding.h"
 #include "app/stats_monitor.h"
 #include "support/path_helpers.h"
@@ -324,6 +326,22 @@ TEST_F(StatsMonitorTest, WithoutComponentStillRunsTimer)
     CloseHandle(process.hProcess);
     EXPECT_EQ(WAIT_OBJECT_0, waited);
     EXPECT_EQ(0u, exitCode);
+}
+
+// The main window's start and stop of the client: the property, and the atom as the option says.
+TEST_F(StatsMonitorTest, MainWindowStartsAndStopsClient)
+{
+    const int saved = GlobalOptions.bWinTabEnabled;
+    for (int option : { 0, 1 }) {
+        GlobalOptions.bWinTabEnabled = option;
+        StartShellMonitor(m_client.Handle());
+        EXPECT_TRUE(GetPropA(m_client.Handle(), LV_STATSMONITOR_PROP));
+        EXPECT_EQ(option, AtomCount(LV_WINTAB_ATOM));
+        StopShellMonitor();
+        EXPECT_EQ(NULL, GetPropA(m_client.Handle(), LV_STATSMONITOR_PROP));
+        EXPECT_EQ(0, AtomCount(LV_WINTAB_ATOM));
+    }
+    GlobalOptions.bWinTabEnabled = saved;
 }
 
 TEST_F(StatsMonitorTest, WinTabAtomFollowsOption)
