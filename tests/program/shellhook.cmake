@@ -5,4 +5,5 @@ target_link_libraries(shellhook_probe PRIVATE ${LUNAVEX_SYSTEM_LIBS})
 add_dependencies(shellhook_probe ShellHook)
 add_test(NAME program_shellhook_desktop_click
          COMMAND bash "${CMAKE_CURRENT_LIST_DIR}/shellhook_desktop_click.sh" "${LUNAVEX_OUT}")
-set_tests_properties(program_shellhook_desktop_click PROPERTIES TIMEOUT 180)
+# Real input and the shared Wine desktop: nothing else may run meanwhile.
+set_tests_properties(program_shellhook_desktop_click PROPERTIES TIMEOUT 180 RUN_SERIAL TRUE)
