@@ -24,7 +24,7 @@ void RegisterProgramFileTypes() {}
 WNDPROC GetBarWindowProcedure() { return DefWindowProcA; }
 WNDPROC GetHelperLinesProcedure() { return DefWindowProcA; }
 
-void GiveInstanceToComponents(HINSTANCE) {}
+void GiveInstanceToComponents(HINSTANCE) { CacheOSVersionClass(); }
 void StartTrayServerEntry() {}
 void SetProgramFolders(const char* folder) { InitAppFolders(folder); }
 void CreateMostUsedList() {}
