@@ -163,6 +163,11 @@ int SecondStart()
     Check(!IsWindowVisible(main), "the main window stays hidden");
     Check((GetWindowLongA(main, GWL_EXSTYLE) & WS_EX_TOOLWINDOW) != 0, "the main window is a tool window");
     Check(GlobalFindAtomA(StartAtom) == 0, "the start atom is gone once the main window exists");
+    UINT test13 = RegisterWindowMessageA("v1.3 Test");
+    Check(SendMessageA(main, test13, 0, 0) == (LRESULT)(test13 + 1), "the main window answers \"v1.3 Test\"");
+    UINT allowed = RegisterWindowMessageA("HideMenus - IsWndAllowed");
+    Check(SendMessageA(main, allowed, (WPARAM)main, 0) == 2, "menus need not hide for Lunavex's own windows");
+    Check(SendMessageA(main, allowed, (WPARAM)GetDesktopWindow(), 0) == 1, "other programs' windows hide them");
 
     const char* seconds[] = {"", "-themes", "Show \"Desktop Menu\""};
     for (const char* arguments : seconds) {
