@@ -167,7 +167,7 @@ struct FontKeys {
 // colorEmpty are the colours FontDefColor gives when absent or empty.
 FontKeys ReadFont(CIniSection& reader, const char* prefix, int forceBold, COLORREF colorAbsent, COLORREF colorEmpty)
 {
-    FontKeys keys = {0, nullptr, 10, 0, colorAbsent};
+    FontKeys keys = {0, nullptr, 0, 0, colorAbsent};
     char face[LF_FACESIZE * 2];
     reader.GetString(KeyName(prefix, "Font"), face);
     if (!face[0])
