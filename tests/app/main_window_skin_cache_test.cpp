@@ -2,6 +2,7 @@
 #include "app/main_window.h"
 #include "app/startup.h"
 #include "skin/skin_cache.h"
+#include "support/text_helpers.h"
 #include "test_support/test_env.h"
 
 #include <gtest/gtest.h>
@@ -26,7 +27,7 @@ TEST(MainWindowSkinCache, CreatedWithTheWindowAndEmptiedWhenItIsDestroyed)
     MSG msg;
     while (PeekMessageA(&msg, NULL, WM_QUIT, WM_QUIT, PM_REMOVE)) {
     }
-    DeleteAtomEverywhere(LV_START_ATOM);
+    GlobalDeleteAtomAll(LV_START_ATOM);
 }
 
 } // namespace
