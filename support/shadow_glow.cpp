@@ -32,19 +32,25 @@ int Max0(int v) { return v > 0 ? v : 0; }
 // independently, so one byte plane gives exactly that byte's result.
 void BlurPlane(BYTE* plane, int width, int height, int passes)
 {
+    if (width < 1 || height < 1)
+        return;
+    static std::vector<BYTE> white;
+    if ((int)white.size() < width)
+        white.assign((size_t)width, 255);
     for (int pass = 0; pass < passes; ++pass) {
         for (int y = 0; y < height; ++y) {
             BYTE* row = plane + (size_t)y * width;
-            const BYTE* up = y > 0 ? row - width : nullptr;
-            const BYTE* down = y + 1 < height ? row + width : nullptr;
-            for (int x = 0; x < width; ++x) {
-                int sum = 3 * row[x];
-                sum += x > 0 ? row[x - 1] : 255;
-                sum += x + 1 < width ? row[x + 1] : 255;
-                sum += up ? up[x] : 255;
-                sum += down ? down[x] : 255;
-                row[x] = (BYTE)(sum / 7);
+            const BYTE* up = y > 0 ? row - width : white.data();
+            const BYTE* down = y + 1 < height ? row + width : white.data();
+            if (width == 1) {
+                row[0] = (BYTE)((up[0] + 255 + 3 * row[0] + 255 + down[0]) / 7);
+                continue;
             }
+            row[0] = (BYTE)((up[0] + 255 + 3 * row[0] + row[1] + down[0]) / 7);
+            for (int x = 1; x + 1 < width; ++x)
+                row[x] = (BYTE)((up[x] + row[x - 1] + 3 * row[x] + row[x + 1] + down[x]) / 7);
+            int last = width - 1;
+            row[last] = (BYTE)((up[last] + row[last - 1] + 3 * row[last] + 255 + down[last]) / 7);
         }
     }
 }
@@ -74,44 +80,34 @@ void BlendCoverage(BYTE* backgroundTop, int strideBytes, const BYTE* plane, int 
                 pixels[x] = (old & ~RGB_BITS) | target;
                 continue;
             }
-            DWORD blended = old & ~RGB_BITS;
-            for (int shift = 0; shift < 24; shift += 8) {
-                int o = (int)((old >> shift) & 0xFF);
-                int t = (int)((target >> shift) & 0xFF);
-                blended |= (DWORD)(((t - o) * a + o * 256) / 256) << shift;
-            }
+            // ((t - o) x a + o x 256) / 256 is o x (256 - a) + t x a over 256, never negative;
+            // red and blue share one multiply, 16 bits apart, without spilling into each other.
+            DWORD keep = (DWORD)(256 - a);
+            DWORD redBlue = (((old & 0xFF00FF) * keep + (target & 0xFF00FF) * (DWORD)a) >> 8) & 0xFF00FF;
+            DWORD green = (((old & 0x00FF00) * keep + (target & 0x00FF00) * (DWORD)a) >> 8) & 0x00FF00;
+            DWORD blended = (old & ~RGB_BITS) | redBlue | green;
             pixels[x] = blended;
         }
     }
 }
 
-// A memory context with two 32-bit top-down DIB sections: the canvas the shape is drawn on and
+// A memory context with two 32-bit DIB sections: the canvas the shape is drawn on and
 // the copy of the picture behind it. The pixels are worked on in place, without copies.
 struct ShadowSurface {
     HDC dc = nullptr;
     HBITMAP canvas = nullptr;
     HBITMAP back = nullptr;
-    BYTE* canvasBits = nullptr;
-    BYTE* backBits = nullptr;
+    BYTE* canvasTop = nullptr;  // top row of the bottom-up pixels
+    BYTE* backTop = nullptr;
     HGDIOBJ original = nullptr;
     int width = 0;
     int height = 0;
 };
 
-HBITMAP CreateTopDownDib(int width, int height, BYTE** bits)
+// The first byte of the top row of a bottom-up 32-bit DIB section; rows go down by -stride.
+BYTE* TopRow(void* bits, int width, int height)
 {
-    BITMAPINFO info;
-    memset(&info, 0, sizeof(info));
-    info.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
-    info.bmiHeader.biWidth = width;
-    info.bmiHeader.biHeight = -height;
-    info.bmiHeader.biPlanes = 1;
-    info.bmiHeader.biBitCount = 32;
-    info.bmiHeader.biCompression = BI_RGB;
-    void* pixels = nullptr;
-    HBITMAP dib = CreateDIBSection(nullptr, &info, DIB_RGB_COLORS, &pixels, nullptr, 0);
-    *bits = dib ? (BYTE*)pixels : nullptr;
-    return dib;
+    return (BYTE*)bits + (size_t)(height - 1) * width * 4;
 }
 
 void DestroySurface(ShadowSurface* s)
@@ -131,12 +127,16 @@ void DestroySurface(ShadowSurface* s)
 bool CreateSurface(ShadowSurface* s, int width, int height)
 {
     s->dc = CreateCompatibleDC(nullptr);
-    s->canvas = CreateTopDownDib(width, height, &s->canvasBits);
-    s->back = CreateTopDownDib(width, height, &s->backBits);
+    void* canvasBits = nullptr;
+    void* backBits = nullptr;
+    s->canvas = CreateDib32(width, height, &canvasBits);
+    s->back = CreateDib32(width, height, &backBits);
     if (!s->dc || !s->canvas || !s->back) {
         DestroySurface(s);
         return false;
     }
+    s->canvasTop = TopRow(canvasBits, width, height);
+    s->backTop = TopRow(backBits, width, height);
     s->original = SelectObject(s->dc, s->canvas);
     s->width = width;
     s->height = height;
@@ -196,7 +196,7 @@ public:
         BYTE* plane = g_plane.data();
         bool anyShape = false;
         for (int row = 0; row < m_height; ++row) {
-            const BYTE* src = s->canvasBits + (size_t)row * s->width * 4;
+            const BYTE* src = s->canvasTop - (ptrdiff_t)row * s->width * 4;
             BYTE* dst = plane + (size_t)row * m_width;
             for (int col = 0; col < m_width; ++col) {
                 dst[col] = src[col * 4];
@@ -209,7 +209,7 @@ public:
         BitBlt(s->dc, 0, 0, m_width, m_height, target, x, y, SRCCOPY);
         GdiFlush();
         BlurPlane(plane, m_width, m_height, blur);
-        BlendCoverage(s->backBits, s->width * 4, plane, m_width, m_height, intensity, color);
+        BlendCoverage(s->backTop, -s->width * 4, plane, m_width, m_height, intensity, color);
         BitBlt(target, x, y, m_width, m_height, s->dc, 0, 0, SRCCOPY);
         SelectObject(s->dc, s->canvas);
     }
@@ -368,7 +368,7 @@ int BlurAndBlendShadow(HBITMAP background, HBITMAP canvas, int blur, int intensi
             dst[x] = src[x * 4];
     }
     BlurPlane(plane.data(), width, height, blur);
-    BlendCoverage(back + (size_t)(height - 1) * width * 4, -width * 4, plane.data(), width, height, intensity,
+    BlendCoverage(TopRow(back, width, height), -width * 4, plane.data(), width, height, intensity,
                   color);
     SetBitmapPixels(background, 32, back);
     FreeBitmapPixels(back);
