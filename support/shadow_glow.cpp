@@ -18,9 +18,18 @@ constexpr int MAX_USEFUL_INTENSITY = 25600;
 // Canvases up to this many pixels are kept between calls; a larger one is made for the call.
 constexpr int KEPT_CANVAS_PIXELS = 512 * 512;
 
+// A skin file can ask for any number of passes; past a few dozen the shape has long spread
+// into an even haze, while each pass costs a walk over the whole canvas on every paint.
+constexpr int MAX_BLUR_PASSES = 25;
+
+int LimitBlur(int blur)
+{
+    return blur < 0 ? 0 : blur > MAX_BLUR_PASSES ? MAX_BLUR_PASSES : blur;
+}
+
 int ShadowMargin(int blur)
 {
-    return (blur > 0 ? blur : 0) * 2 + 2;
+    return LimitBlur(blur) * 2 + 2;
 }
 
 int Min0(int v) { return v < 0 ? v : 0; }
@@ -155,10 +164,13 @@ public:
     {
         if (!IsImageSizeAccepted(width, height))
             return;
-        if (!g_keptSurfaceBusy && (long long)width * height <= KEPT_CANVAS_PIXELS) {
+        // Grown to hold both the old and the new size, as long as that stays modest.
+        int keptWidth = width > g_keptSurface.width ? width : g_keptSurface.width;
+        int keptHeight = height > g_keptSurface.height ? height : g_keptSurface.height;
+        if (!g_keptSurfaceBusy && (long long)keptWidth * keptHeight <= KEPT_CANVAS_PIXELS) {
             if (g_keptSurface.width < width || g_keptSurface.height < height) {
-                int w = width > g_keptSurface.width ? width : g_keptSurface.width;
-                int h = height > g_keptSurface.height ? height : g_keptSurface.height;
+                int w = keptWidth;
+                int h = keptHeight;
                 DestroySurface(&g_keptSurface);
                 if (!CreateSurface(&g_keptSurface, w, h))
                     return;
@@ -208,7 +220,7 @@ public:
         SelectObject(s->dc, s->back);
         BitBlt(s->dc, 0, 0, m_width, m_height, target, x, y, SRCCOPY);
         GdiFlush();
-        BlurPlane(plane, m_width, m_height, blur);
+        BlurPlane(plane, m_width, m_height, LimitBlur(blur));
         BlendCoverage(s->backTop, -s->width * 4, plane, m_width, m_height, intensity, color);
         BitBlt(target, x, y, m_width, m_height, s->dc, 0, 0, SRCCOPY);
         SelectObject(s->dc, s->canvas);
@@ -367,7 +379,7 @@ int BlurAndBlendShadow(HBITMAP background, HBITMAP canvas, int blur, int intensi
         for (int x = 0; x < width; ++x)
             dst[x] = src[x * 4];
     }
-    BlurPlane(plane.data(), width, height, blur);
+    BlurPlane(plane.data(), width, height, LimitBlur(blur));
     BlendCoverage(TopRow(back, width, height), -width * 4, plane.data(), width, height, intensity,
                   color);
     SetBitmapPixels(background, 32, back);
