@@ -2,6 +2,7 @@
 
 #include "app/app_messages.h"
 #include "app/global_state.h"
+#include "app/startup.h"
 #include "resources/resource.h"
 #include "support/dialog_helpers.h"
 #include "support/path_helpers.h"
@@ -533,8 +534,7 @@ void ApplyOptionsDialog(HWND dialog)
 
 INT_PTR CALLBACK GeneralOptionsDlgProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam)
 {
-    if (g_hooks.TrackActiveDialog)
-        g_hooks.TrackActiveDialog(dialog, message, wParam);
+    TrackActiveDialog(dialog, message, wParam);
     if (g_hooks.PaintTransparentControls) {
         INT_PTR brush = g_hooks.PaintTransparentControls(dialog, message, wParam, lParam, IDC_OPTIONS_TAB);
         if (brush)

@@ -621,6 +621,10 @@ SKINDATA* FillSkinFromFile(SKINDATA* skin, const char* path, FILETIME fileTime, 
     }
     skin->Overrides = overrides;
 
+    // A skin path that names a device (CON, a port, a pipe) is never read: the record gets the
+    // defaults of a missing file.
+    if (IsDevicePath(path))
+        path = nullptr;
     // Companion loads nest a whole skin load inside this one; the readers are large, so they
     // live on the heap rather than on the stack of each nesting level.
     std::unique_ptr<CIniSection> general(new CIniSection(path, "General", overrides));

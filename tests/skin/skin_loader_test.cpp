@@ -386,3 +386,22 @@ TEST_F(SkinLoader, OverrideTableIsConsultedFirst)
 }
 
 } // namespace
+
+namespace {
+
+class SkinLoaderDevices : public skintest::SkinTest {};
+
+TEST_F(SkinLoaderDevices, DeviceNamesInASkinAreNotRead)
+{
+    SKINDATA* skin = LoadText("[General]\r\nCompanionSkin.Popup=NUL\r\nItemHeight=9\r\n[NormalItemSkin]\r\nhBitmap=NUL\r\n"
+                              "[Extras]\r\nMenuExpanderImage=NUL\r\n");
+    ASSERT_NE(nullptr, skin);
+    EXPECT_EQ(9, skin->ItemHeight);
+    EXPECT_EQ(nullptr, skin->States[SKINSTATE_NORMAL].hBitmap);
+    EXPECT_EQ(nullptr, skin->MenuExpanderImage);
+    SKINDATA* device = LoadSkin((m_folder.Path() + "\\NUL").c_str(), 0);
+    ASSERT_NE(nullptr, device);
+    EXPECT_EQ(1, device->ItemHeight);
+}
+
+} // namespace

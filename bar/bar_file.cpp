@@ -1,0 +1,375 @@
+// Loading a bar from its bar file and writing it back.
+#include "bar/menu_object.h"
+
+#include <shlwapi.h>
+
+#include <cstdlib>
+#include <cstring>
+
+#include "bar/bar_file_seams.h"
+#include "bar/menu_item.h"
+#include "bar/menu_section.h"
+#include "support/file_dialogs.h"
+#include "support/ini_section.h"
+#include "support/path_helpers.h"
+#include "support/safe_string.h"
+#include "support/text_helpers.h"
+
+namespace {
+
+int DefaultAskSaveName(CVarnelMenuObject* bar, char* path, size_t pathSize)
+{
+    char title[BAR_TITLE_SIZE + 20];
+    SafeFormat(title, sizeof(title), "Save Bar - \"%s\"", bar->ShownTitle);
+    path[0] = '\0';
+    return ShowSaveFileDialog(bar->Window, path, pathSize, title, "Bar Files (*.lvbar)\0*.lvbar\0", NULL, 0);
+}
+
+int DefaultShowMessage(HWND owner, const char* text, const char* caption, UINT flags)
+{
+    return MessageBoxA(owner, text, caption, flags);
+}
+
+int NoAutoSave() { return 0; }
+
+int NoThemeFolder(char* out, size_t outSize)
+{
+    if (out && outSize)
+        out[0] = '\0';
+    return 0;
+}
+
+// Comments keep CR LF as the two bytes 0xAF 0xAF in the file.
+void EncodeComments(const char* text, char* out, size_t outSize)
+{
+    size_t o = 0;
+    for (const char* c = text; *c && o + 2 < outSize; c++) {
+        if (c[0] == '\r' && c[1] == '\n') {
+            out[o++] = (char)0xAF;
+            out[o++] = (char)0xAF;
+            c++;
+        } else {
+            out[o++] = *c;
+        }
+    }
+    out[o] = '\0';
+}
+
+void DecodeComments(const char* text, char* out, size_t outSize)
+{
+    size_t o = 0;
+    for (const char* c = text; *c && o + 2 < outSize; c++) {
+        if ((unsigned char)c[0] == 0xAF && (unsigned char)c[1] == 0xAF) {
+            out[o++] = '\r';
+            out[o++] = '\n';
+            c++;
+        } else {
+            out[o++] = *c;
+        }
+    }
+    out[o] = '\0';
+}
+
+struct CObjectWriter {
+    const char* file;
+    int ok;
+    void Int(const char* key, int value) { ok &= WritePrivateProfileInt(value, "Object", key, file) ? 1 : 0; }
+    void Text(const char* key, const char* value)
+    {
+        ok &= WritePrivateProfileStringA("Object", key, value, file) ? 1 : 0;
+    }
+};
+
+}  // namespace
+
+BarFileSeams g_BarFileSeams = {DefaultAskSaveName, DefaultShowMessage, NoAutoSave, NoThemeFolder};
+
+void MakeSafeFileName(const char* title, char* out, size_t outSize, size_t maxLength)
+{
+    if (!out || !outSize)
+        return;
+    out[0] = '\0';
+    if (!title)
+        return;
+    size_t o = 0;
+    for (const char* c = title; *c && o + 1 < outSize && o < maxLength; c++) {
+        const unsigned char ch = (unsigned char)*c;
+        if (ch < 32 || strchr("\\/:*?\"<>|", ch))
+            out[o++] = '_';
+        else
+            out[o++] = (char)ch;
+    }
+    out[o] = '\0';
+    // Leading dots (".." among them) and trailing dots and blanks do not make a plain name.
+    while (out[0] == '.' || out[0] == ' ')
+        memmove(out, out + 1, strlen(out));
+    size_t length = strlen(out);
+    while (length && (out[length - 1] == '.' || out[length - 1] == ' '))
+        out[--length] = '\0';
+    static const char* const devices[] = {"CON", "PRN", "AUX", "NUL", "COM1", "COM2", "COM3", "COM4", "COM5",
+                                          "COM6", "COM7", "COM8", "COM9", "LPT1", "LPT2", "LPT3", "LPT4",
+                                          "LPT5", "LPT6", "LPT7", "LPT8", "LPT9", "CLOCK$"};
+    char stem[MAX_PATH];
+    SafeCopy(stem, out);
+    if (char* dot = strchr(stem, '.'))
+        *dot = '\0';
+    for (const char* device : devices) {
+        if (!lstrcmpiA(stem, device)) {
+            SafeCopy(out, outSize, "_");
+            SafeAppend(out, outSize, stem);
+            break;
+        }
+    }
+}
+
+int CVarnelMenuObject::MakePathAbsolute(const char* relative, char* out, size_t outSize, const char* folder)
+{
+    if (out && outSize)
+        out[0] = '\0';
+    if (!relative || !out || !outSize)
+        return 0;
+    char joined[MAX_PATH * 2];
+    if (PathIsRelativeA(relative) && relative[0] != '\\') {
+        SafeCopy(joined, folder ? folder : BarFolder);
+        SafeAppend(joined, relative);
+    } else {
+        SafeCopy(joined, relative);
+    }
+    char canonical[MAX_PATH * 2];
+    if (strlen(joined) >= MAX_PATH || !PathCanonicalizeA(canonical, joined))
+        SafeCopy(canonical, joined);
+    SafeCopy(out, outSize, canonical);
+    return 1;
+}
+
+int CVarnelMenuObject::MakePathRelative(const char* absolute, char* out, size_t outSize, const char* folder)
+{
+    if (out && outSize)
+        out[0] = '\0';
+    if (!absolute || !out || !outSize)
+        return 0;
+    char canonical[MAX_PATH];
+    if (strlen(absolute) >= MAX_PATH || !PathCanonicalizeA(canonical, absolute))
+        SafeCopy(canonical, absolute);
+    char relative[MAX_PATH];
+    const char* base = folder ? folder : BarFolder;
+    if (base[0] && PathRelativePathToA(relative, base, FILE_ATTRIBUTE_DIRECTORY, canonical, FILE_ATTRIBUTE_NORMAL)) {
+        const char* start = relative[0] == '\\' ? relative + 1 : relative;
+        SafeCopy(out, outSize, start);
+    } else {
+        SafeCopy(out, outSize, canonical);
+    }
+    return 1;
+}
+
+int CVarnelMenuObject::ReadBarComments(const char* barPath, char* out, size_t outSize)
+{
+    if (!barPath || !out || !outSize)
+        return 0;
+    char raw[BAR_COMMENTS_MAX + 1];
+    GetPrivateProfileStringA("Object", "Comments", "", raw, sizeof(raw), barPath);
+    DecodeComments(raw, out, outSize);
+    return 1;
+}
+
+void CVarnelMenuObject::MakeFileWritable(const char* path)
+{
+    if (path && path[0] && GetFileAttributesA(path) != INVALID_FILE_ATTRIBUTES)
+        SetFileAttributesA(path, FILE_ATTRIBUTE_NORMAL);
+}
+
+void CVarnelMenuObject::OnFileWritten(const char*) {}
+
+int CVarnelMenuObject::FindSaveName(char* out, size_t outSize)
+{
+    out[0] = '\0';
+    char folder[MAX_PATH];
+    if (g_BarFileSeams.AutoSaveBars() && Title[0] && !IsInternalBar && g_BarFileSeams.GetThemeFolder(folder, sizeof(folder))) {
+        SafeAppend(folder, "Bars\\");
+        CreateDirectoryA(folder, NULL);
+        // Room for the folder, "_<n>" and ".lvbar" within MAX_PATH.
+        const size_t used = strlen(folder) + 12;
+        if (used >= MAX_PATH)
+            return 0;
+        char name[MAX_PATH];
+        MakeSafeFileName(Title, name, sizeof(name), MAX_PATH - 1 - used);
+        if (!name[0])
+            SafeCopy(name, "Bar");
+        for (int n = 0; n < 100000; n++) {
+            char candidate[MAX_PATH];
+            if (n == 0)
+                SafeFormat(candidate, sizeof(candidate), "%s%s.lvbar", folder, name);
+            else
+                SafeFormat(candidate, sizeof(candidate), "%s%s_%i.lvbar", folder, name, n);
+            if (GetFileAttributesA(candidate) == INVALID_FILE_ATTRIBUTES) {
+                SafeCopy(out, outSize, candidate);
+                return 1;
+            }
+        }
+        return 0;
+    }
+    if (Window) {
+        RECT rect;
+        GetWindowRect(Window, &rect);
+        HDC dc = GetDC(NULL);
+        for (int i = 0; i < 10; i++) {
+            InvertRect(dc, &rect);
+            GdiFlush();
+            Sleep(50);
+        }
+        ReleaseDC(NULL, dc);
+    }
+    if (!g_BarFileSeams.AskSaveName(this, out, outSize) || !out[0])
+        return 0;
+    return 1;
+}
+
+int CVarnelMenuObject::Save(char* path)
+{
+    if (NoSave)
+        return 0;
+    char name[MAX_PATH];
+    if (!path || !path[0]) {
+        if (!FindSaveName(name, sizeof(name)))
+            return 0;
+    } else {
+        SafeCopy(name, path);
+    }
+    PendingSkinPath[0] = '\0';
+    if (ForeignSkin) {
+        g_BarFileSeams.ShowMessage(Window,
+                                   "Note: The bar you are closing/saving is set to display a skin that belongs to "
+                                   "another theme.\nTo ensure that everything in your theme stays in your theme's "
+                                   "folder, the skin has been copied to the \"Skins\\Imports\\\" folder in your "
+                                   "theme's folder.\n",
+                                   "Lunavex - Saving Bar", MB_ICONINFORMATION | MB_SETFOREGROUND);
+    }
+    char folder[MAX_PATH];
+    GetParentFolder(folder, name, 1);
+    // The new file is written completely beside the old one and only then replaces it.
+    char temp[MAX_PATH];
+    if (!GetTempFileNameA(folder, "lvb", 0, temp))
+        return 0;
+    char keptPath[BAR_PATH_SIZE];
+    char keptFolder[BAR_PATH_SIZE];
+    SafeCopy(keptPath, BarPath);
+    SafeCopy(keptFolder, BarFolder);
+    SafeCopy(BarFolder, folder);
+    SafeCopy(BarPath, temp);
+    const int written = WriteBarFile(temp);
+    WritePrivateProfileStringA(NULL, NULL, NULL, temp);
+    MakeFileWritable(name);
+    if (!written || !MoveFileExA(temp, name, MOVEFILE_REPLACE_EXISTING | MOVEFILE_COPY_ALLOWED)) {
+        DeleteFileA(temp);
+        SafeCopy(BarPath, keptPath);
+        SafeCopy(BarFolder, keptFolder);
+        return 0;
+    }
+    SafeCopy(BarPath, name);
+    GripModified = 0;
+    Modified = 0;
+    SaveScreenshot(0);
+    OnFileWritten(name);
+    return 1;
+}
+
+int CVarnelMenuObject::WriteBarFile(const char* path)
+{
+    CObjectWriter w = {path, 1};
+    w.Text("Title", Title);
+    w.Int("ShowTitle", ShowTitle);
+    if (Comments && Comments[0]) {
+        char encoded[BAR_COMMENTS_MAX + 1];
+        EncodeComments(Comments, encoded, sizeof(encoded));
+        w.Text("Comments", encoded);
+    }
+    if (Alpha >= 0)
+        w.Int("Alpha", Alpha);
+    char skin[MAX_PATH * 2];
+    skin[0] = '\0';
+    if (Skin && BarFolder[0])
+        MakePathRelative(GetSkinPath(), skin, sizeof(skin), NULL);
+    w.Text("LastSkin", skin);
+    w.Int("AlwaysOnTop", AlwaysOnTop);
+    w.Int("ShowOnTaskbar", ShowOnTaskbar);
+    w.Int("AlwaysOnTopOrder", AlwaysOnTopOrder);
+    if (DockToEdge >= 0)
+        w.Int("DockToEdge", DockToEdge);
+    if (UseAutohide == 1) {
+        w.Int("UseAutohide", 1);
+        w.Int("ForcedAutoHideEdge", ForcedAutoHideEdge);
+    }
+    if (RespondToWindowsKey == 1)
+        w.Int("RespondToWindowsKey", 1);
+    if (vkHotkey) {
+        w.Int("vkHotkey", vkHotkey);
+        w.Int("vkHotkeyModifiers", vkHotkeyModifiers);
+    }
+    w.Int("bHideBarUntilHotkey", bHideBarUntilHotkey);
+    if (bHideBarUntilHotkey)
+        w.Int("bReshowUnderMouse", bReshowUnderMouse);
+    w.Int("FreeResizing", FreeResizing);
+    w.Int("WidthResizableWhenVertical2", WidthResizableWhenVertical2);
+    if (!IsATabStop)
+        w.Int("IsATabStop", 0);
+    w.Int("DisplayVertically", DisplayVertically);
+    if (ResizingMovingLeft)
+        w.Int("ResizingMovingLeft", ResizingMovingLeft);
+    if (ResizingMovingUp)
+        w.Int("ResizingMovingUp", ResizingMovingUp);
+    w.Int("bRestrictMaximumSize", bRestrictMaximumSize);
+    if (bIgnoreSkinAutohideSettings == 1)
+        w.Int("bIgnoreSkinAutohideSettings", 1);
+    w.Int("bUseActiveWindowsTitle", bUseActiveWindowsTitle);
+    w.Int("bUseScreenSizes", bUseScreenSizes);
+    w.Int("bScaleCX", bScaleCX);
+    w.Int("bScaleCY", bScaleCY);
+    w.Int("bScaleX", bScaleX);
+    w.Int("bScaleY", bScaleY);
+    if (SetAsHidden == 1)
+        w.Int("SetAsHidden", 1);
+    if (BlockLustrel == 1)
+        w.Int("BlockLustrel", 1);
+    w.Int("UseVXSkin", (int)UseVXSkin);
+    const int keptNoSave = NoSave;
+    SavePosition();
+    NoSave = keptNoSave;
+    Modified = 0;
+    for (int i = 0; i < MAX_BAR_SECTIONS && Sections[i]; i++)
+        Sections[i]->Save(i + 1);
+    return w.ok;
+}
+
+int CVarnelMenuObject::SavePosition()
+{
+    if (NoSave || !BarPath[0])
+        return 0;
+    MakeFileWritable(BarPath);
+    SaveTabOrder();
+    CObjectWriter w = {BarPath, 1};
+    w.Int("LastPos.x", LastPos.x);
+    w.Int("LastPos.y", LastPos.y);
+    w.Int("LastSize.cx", LastSize.cx);
+    w.Int("LastSize.cy", LastSize.cy);
+    w.Int("bAlignX", bAlignX);
+    w.Int("bAlignY", bAlignY);
+    w.Int("LastScreenSize.cx", LastScreenSize.cx);
+    w.Int("LastScreenSize.cy", LastScreenSize.cy);
+    const int hiddenByPopup = (!Window || !IsWindowVisible(Window)) && LinkedPopupItem ? 1 : 0;
+    w.Int("bWasHiddenOnLastCloseByPopup", hiddenByPopup);
+    w.Text("LastMonitor", LastMonitor);
+    if (IsHiddenVolitle == 1)
+        w.Int("IsHiddenVolitle", 1);
+    OnFileWritten(BarPath);
+    return w.ok;
+}
+
+int CVarnelMenuObject::SaveTabOrder()
+{
+    if (NoSave || !BarPath[0])
+        return 0;
+    MakeFileWritable(BarPath);
+    WritePrivateProfileInt(LastTabOrder, "Object", "LastTabOrder", BarPath);
+    OnFileWritten(BarPath);
+    return 1;
+}

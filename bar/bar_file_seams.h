@@ -1,0 +1,24 @@
+#pragma once
+// What saving a bar asks of the user and of the program's state, kept in one place so that
+// tests can answer without dialogs.
+#include <windows.h>
+
+#include <cstddef>
+
+class CVarnelMenuObject;
+
+struct BarFileSeams {
+    // Asks for a file name (path holds pathSize bytes); nonzero when one was chosen.
+    int (*AskSaveName)(CVarnelMenuObject* bar, char* path, size_t pathSize);
+    int (*ShowMessage)(HWND owner, const char* text, const char* caption, UINT flags);
+    // Nonzero when bars name their own files from their titles.
+    int (*AutoSaveBars)();
+    // The current theme's folder with a trailing backslash; 0 when there is none.
+    int (*GetThemeFolder)(char* out, size_t outSize);
+};
+
+extern BarFileSeams g_BarFileSeams;
+
+// A bar title made into a file name: no folder separators, no "..", no device names, no
+// characters that file names cannot hold; cut to maxLength characters. "" when nothing is left.
+void MakeSafeFileName(const char* title, char* out, size_t outSize, size_t maxLength);

@@ -1,0 +1,277 @@
+// The bar's construction and destruction, reference counting and bookkeeping.
+#include "bar/menu_object.h"
+
+#include <commctrl.h>
+
+#include <cstdlib>
+#include <cstring>
+
+#include "bar/menu_item.h"
+#include "bar/menu_section.h"
+#include "support/safe_string.h"
+
+const char* const BAR_WINDOW_CLASS = "Velmora Toolbar";
+const char* const BAR_WINDOW_CLASS_DESKTOP = "Velmora Toolbar DESKTOP";
+const char* const BAR_OBJECT_PROPERTY = "lpMenuObject";
+
+int CVarnelMenuObject::NextBarIsDesktopBar = 0;
+CVarnelMenuObject* CVarnelMenuObject::LastHoveredBar = NULL;
+
+void CVarnelMenuObject::SetDefaults()
+{
+    SpacerSuppressed = 0;
+    ResizableWidth = ResizableHeight = 0;
+    PositionApplied = 0;
+    LastLButtonDownTime = 0;
+    LastClickWasDouble = 0;
+    FreeResizing = 0;
+    ChangingMonitor = 0;
+    Monitor = NULL;
+    IsTopmost = 0;
+    MonitorOrigin.x = MonitorOrigin.y = 0;
+    MonitorSize.cx = GetSystemMetrics(SM_CXSCREEN);
+    MonitorSize.cy = GetSystemMetrics(SM_CYSCREEN);
+    LastMonitor[0] = '\0';
+    SizeChanging = 0;
+    BlockLustrel = 0;
+    SetAsHidden = 0;
+    HoverDelayItem = NULL;
+    UseVXSkin = 0;
+    CompanionIsVXSkin = 0;
+    WindowRegion = WindowRegionCopy = NULL;
+    WidthResizableWhenVertical2 = 1;
+    ShownByPopupItem = 0;
+    bWasHiddenOnLastCloseByPopup = 0;
+    LinkedPopupItem = NULL;
+    ContextSubmenu = NULL;
+    LinkDragActive = 0;
+    IsInternalBar = 0;
+    ClickIgnoreUntil = (DWORD)-1;
+    MovedSinceShow = 0;
+    CursorAtShow.x = CursorAtShow.y = 0;
+    bIgnoreSkinAutohideSettings = 0;
+    ResizingMovingUp = ResizingMovingLeft = 0;
+    IniReader = NULL;
+    ThemeSaveMark = 0;
+    Destroying = 0;
+    PendingSkinPath[0] = '\0';
+    ForeignSkin = 0;
+    LoadingSections = 0;
+    IsATabStop = 1;
+    LastTabOrder = -1;
+    AHSize.cx = AHSize.cy = 0;
+    AHAnimating = 0;
+    AHEdge = -1;
+    AHDirection = AHDistance = AHOffset = AHStep = 0;
+    AHShowTime = 0;
+    AHHidden = 0;
+    SetRectEmpty(&AHKeepRect);
+    SetRectEmpty(&AHEdgeStrip);
+    AHMouseEntered = 0;
+    UseAutohide = 0;
+    ForcedAutoHideEdge = -1;
+    GripModified = 0;
+    MouseMoveState = 0;
+    NoSave = 0;
+    bRestrictMaximumSize = 0;
+    HiddenByLayer = 0;
+    ModifiedSilent = 0;
+    DropTarget = NULL;
+    Animator = NULL;
+    RegionRefresh = 0;
+    ShowTitle = 0;
+    Modified = 0;
+    GeometryLocked = 0;
+    LayoutLocked = 0;
+    SetRectEmpty(&UndockedRect);
+    DockToEdge = -1;
+    AppBarRegistered = 0;
+    memset(&AppBarData, 0, sizeof(AppBarData));
+    AppBarData.cbSize = 36;
+    UserMoved = 0;
+    bUseScreenSizes = 1;
+    POINT* const rules[] = {&ptMINPixels, &ptMINModifiers, &ptMINSubtract, &ptMAXPixels, &ptMAXModifiers, &ptMAXSubtract};
+    for (POINT* rule : rules)
+        rule->x = rule->y = 0;
+    LastScreenSize = MonitorSize;
+    LastPos.x = LastPos.y = 0;
+    LastSize.cx = LastSize.cy = 0;
+    WindowPos.x = WindowPos.y = 0;
+    bScaleCX = bScaleCY = bScaleX = bScaleY = bAlignX = bAlignY = 0;
+    ResizeHandle = 0;
+    Moving = 0;
+    LayoutDirty = 1;
+    SizeDirty = 0;
+    Owner = NULL;
+    Instance = NULL;
+    Title[0] = '\0';
+    ShownTitle[0] = '\0';
+    BarFolder[0] = '\0';
+    BarPath[0] = '\0';
+    bUseActiveWindowsTitle = 0;
+    OpenerItem = NULL;
+    Volatile = 0;
+    IsHiddenVolitle = 0;
+    HiddenUntilHotkey = 0;
+    Window = NULL;
+    AlwaysOnTop = 1;
+    AlwaysOnTopOrder = 0;
+    ShowOnTaskbar = 1;
+    ColorKeyActive = AppliedAlpha = 0;
+    Alpha = -1;
+    KeyboardItem = NULL;
+    Skin = NULL;
+    SkinHolder = &Skin;
+    StatsMonitor = NULL;
+    DisplayVertically = 0;
+    MemoryBitmap = NULL;
+    MemoryBitmapInUse = 0;
+    MemoryBitmapSize.cx = MemoryBitmapSize.cy = 0;
+    memset(Sections, 0, sizeof(Sections));
+    memset(PageWindows, 0, sizeof(PageWindows));
+    RespondToWindowsKey = 0;
+    vkHotkey = vkHotkeyModifiers = 0;
+    HotkeyId = 0;
+    bHideBarUntilHotkey = bReshowUnderMouse = 0;
+    ToolTipWindow = NULL;
+    LastTimerId = 0;
+    TrackingHeld = 0;
+    TrackedItem = PopupOpenItem = HoveredItem = NULL;
+    HoverTracking = 0;
+    Comments = (char*)calloc(1, 1);
+    RefCount = 1;
+    Deleting = 0;
+    IsTopmostCopy = 0;
+    ArrowRepeat[0] = ArrowRepeat[1] = 0;
+    CachedBackground = NULL;
+    CachedBackgroundSize.cx = CachedBackgroundSize.cy = 0;
+}
+
+CVarnelMenuObject::CVarnelMenuObject(HWND owner)
+{
+    SetDefaults();
+    SetSkin(NULL);
+    if (!owner)
+        return;
+    Owner = owner;
+    Instance = (HINSTANCE)GetWindowLongPtrA(owner, GWLP_HINSTANCE);
+    StatsMonitor = (CStatsMonitor*)GetPropA(owner, "lpStatsMonitor");
+    SendMessageA(owner, RegisterWindowMessageA("CMenuObject Created"), (WPARAM)this, 0);
+    if (!Instance)
+        return;
+
+    const char* windowClass = NextBarIsDesktopBar ? BAR_WINDOW_CLASS_DESKTOP : BAR_WINDOW_CLASS;
+    NextBarIsDesktopBar = 0;
+    Window = CreateWindowExA(WS_EX_TOOLWINDOW | WS_EX_TOPMOST, windowClass, "Velmora", 0x82000800, 0, 0, 100, 100, NULL,
+                             NULL, Instance, this);
+    if (!Window)
+        return;
+    OnWindowCreated();
+    SetPropA(Window, "ADDSHADOW", (HANDLE)1);
+    SetWindowLongPtrA(Window, GWLP_USERDATA, 0x49474541);
+    UpdateHiddenLayers();
+
+    INITCOMMONCONTROLSEX controls;
+    controls.dwSize = sizeof(controls);
+    controls.dwICC = 0xFF;
+    if (!InitCommonControlsEx(&controls))
+        return;
+    ToolTipWindow = CreateWindowExA(WS_EX_TOOLWINDOW, TOOLTIPS_CLASSA, NULL, 0x80000001, CW_USEDEFAULT, CW_USEDEFAULT,
+                                    CW_USEDEFAULT, CW_USEDEFAULT, Window, NULL, Instance, NULL);
+    if (ToolTipWindow) {
+        SendMessageA(ToolTipWindow, TTM_SETMAXTIPWIDTH, 0, 800);
+        SetPropA(Window, "hwndToolTips", ToolTipWindow);
+        SetWindowPos(ToolTipWindow, HWND_TOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+    }
+}
+
+CVarnelMenuObject::~CVarnelMenuObject()
+{
+    if (LastHoveredBar == this)
+        LastHoveredBar = NULL;
+    UpdateHotkey(1);
+    UnInitContextMenu();
+    Destroying = 1;
+    for (HWND page : PageWindows) {
+        if (page && IsWindow(page))
+            SendMessageA(page, WM_COMMAND, 1, (LPARAM)-1);
+    }
+    ProcessUserMessage(RegisterWindowMessageA("Theme is closing... check for modified!"), 0, 0);
+    if (!IsClosingWithoutSave()) {
+        if (Modified)
+            Save(BarPath);
+        else {
+            SavePosition();
+            SaveScreenshot(1);
+        }
+    }
+    if (Window)
+        RemovePropA(Window, BAR_OBJECT_PROPERTY);
+    ProcessUserMessage(RegisterWindowMessageA("Bar closing... Free child windows!"), 0, 0);
+    OnWindowClosing();
+    if (Window) {
+        RemovePropA(Window, "ADDSHADOW");
+        RemovePropA(Window, "hwndToolTips");
+    }
+    if (ToolTipWindow && IsWindow(ToolTipWindow))
+        DestroyWindow(ToolTipWindow);
+    ToolTipWindow = NULL;
+    if (Window && IsWindow(Window))
+        DestroyWindow(Window);
+    Window = NULL;
+    CVarnelMenuItem* told = OpenerItem ? OpenerItem : LinkedPopupItem;
+    if (told)
+        told->ProcessUserMessage(RegisterWindowMessageA("CMenuObject Closing"), (WPARAM)this, 0);
+    RemoveSection(-1, 1);
+    if (Owner) {
+        SendMessageA(Owner, RegisterWindowMessageA("CMenuObject Closing"), (WPARAM)this, 0);
+        SendMessageA(Owner, RegisterWindowMessageA("CMenuObject Closed"), (WPARAM)this, 0);
+    }
+    UpdateHotkey(1);
+    if (CachedBackground)
+        DeleteObject(CachedBackground);
+    if (MemoryBitmap)
+        DeleteObject(MemoryBitmap);
+    CachedBackground = MemoryBitmap = NULL;
+    SetSkin(NULL);
+    if (WindowRegion)
+        DeleteObject(WindowRegion);
+    if (WindowRegionCopy)
+        DeleteObject(WindowRegionCopy);
+    WindowRegion = WindowRegionCopy = NULL;
+    free(Comments);
+    Comments = NULL;
+}
+
+int CVarnelMenuObject::AddRef() { return ++RefCount; }
+
+void CVarnelMenuObject::Release()
+{
+    RefCount--;
+    if (RefCount < 1 && !Deleting) {
+        Deleting = 1;
+        delete this;
+    }
+}
+
+void CVarnelMenuObject::Destroy()
+{
+    if (Window)
+        PostMessageA(Window, WM_CLOSE, 0, 0);
+}
+
+void CVarnelMenuObject::SetNextBarIsDesktopBar(int flag) { NextBarIsDesktopBar = flag; }
+
+void CVarnelMenuObject::SetModified() { Modified = 1; }
+void CVarnelMenuObject::SetModifiedSilent() { ModifiedSilent = 1; }
+int CVarnelMenuObject::ReserveTimerID() { return ++LastTimerId; }
+
+void CVarnelMenuObject::ItemBeingDestroyed(CVarnelMenuItem* item)
+{
+    if (TrackedItem == item)
+        TrackedItem = NULL;
+    if (HoveredItem == item)
+        HoveredItem = NULL;
+}
+
+int CVarnelMenuObject::SaveTheme() { return 0; }

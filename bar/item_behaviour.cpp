@@ -1,0 +1,235 @@
+// What an item does: states, clicks, custom states and copies.
+#include "bar/menu_item.h"
+
+#include <cstdlib>
+#include <cstring>
+
+#include "bar/menu_item_popup.h"
+#include "bar/menu_object.h"
+#include "bar/menu_section.h"
+#include "support/safe_string.h"
+
+namespace {
+
+char* CopyText(const char* text)
+{
+    const char* source = text ? text : "";
+    const size_t size = strlen(source) + 1;
+    char* copy = (char*)malloc(size);
+    if (copy)
+        memcpy(copy, source, size);
+    return copy;
+}
+
+}  // namespace
+
+int CVarnelMenuItem::TryNoAltDrag() { return 0; }
+
+CVarnelMenuItem* CVarnelMenuItem::Duplicate()
+{
+    CVarnelMenuItem_Popup* copy = new CVarnelMenuItem_Popup(Bar, Section, -1, 1);
+    Copy(copy, 0);
+    copy->Valid = 1;
+    return copy;
+}
+
+int CVarnelMenuItem::ExecuteStandardCommand(int, int, char*, char*) { return 0; }
+
+void CVarnelMenuItem::OnClick() {}
+
+LRESULT CVarnelMenuItem::ProcessMenuMessage(UINT, WPARAM, LPARAM) { return 0; }
+LRESULT CVarnelMenuItem::ProcessUserMessage(UINT, WPARAM, LPARAM) { return 0; }
+
+int CVarnelMenuItem::TrackPopupMenu(int) { return 0; }
+
+void CVarnelMenuItem::SetState(unsigned state, int bTextOnly)
+{
+    if (!bTextOnly)
+        State = (int)state;
+    AnimatedState = State;
+}
+
+void CVarnelMenuItem::UpdateHotkey(int) {}
+
+int CVarnelMenuItem::FindCustomState(const char* name, HBITMAP* bitmap, HBITMAP* mask)
+{
+    for (int i = 0; i < nCustomStates && i < MAX_CUSTOM_STATES && CustomStateNames[i]; i++) {
+        if (CustomStateNames[i] == name || (name && !lstrcmpiA(CustomStateNames[i], name))) {
+            if (bitmap)
+                *bitmap = CustomStateBitmaps[i];
+            if (mask)
+                *mask = CustomStateMasks[i];
+            return i;
+        }
+    }
+    return -1;
+}
+
+int CVarnelMenuItem::AddCustomState(const char* name, const char* path)
+{
+    if (!name || !name[0])
+        return 0;
+    if (FindCustomState(name, NULL, NULL) >= 0)
+        return EditCustomState(name, path);
+    if (nCustomStates >= MAX_CUSTOM_STATES)
+        return 0;
+    const int i = nCustomStates;
+    CustomStateNames[i] = CopyText(name);
+    CustomStatePaths[i] = CopyText(path);
+    CustomStateBitmaps[i] = NULL;
+    CustomStateMasks[i] = NULL;
+    if (path && path[0])
+        CustomStateBitmaps[i] = (HBITMAP)LoadImageA(NULL, path, IMAGE_BITMAP, 0, 0, LR_LOADFROMFILE | LR_CREATEDIBSECTION);
+    nCustomStates++;
+    return 1;
+}
+
+int CVarnelMenuItem::EditCustomState(const char* name, const char* path)
+{
+    if (nCustomStates <= 0)
+        return 0;
+    const int i = name ? FindCustomState(name, NULL, NULL) : 0;
+    if (i < 0)
+        return 0;
+    if (CustomStatePaths[i] && path && !lstrcmpiA(CustomStatePaths[i], path))
+        return 1;
+    free(CustomStatePaths[i]);
+    CustomStatePaths[i] = CopyText(path);
+    if (CustomStateBitmaps[i])
+        DeleteObject(CustomStateBitmaps[i]);
+    if (CustomStateMasks[i])
+        DeleteObject(CustomStateMasks[i]);
+    CustomStateMasks[i] = NULL;
+    CustomStateBitmaps[i] = NULL;
+    if (path && path[0])
+        CustomStateBitmaps[i] = (HBITMAP)LoadImageA(NULL, path, IMAGE_BITMAP, 0, 0, LR_LOADFROMFILE | LR_CREATEDIBSECTION);
+    return 1;
+}
+
+int CVarnelMenuItem::RemoveCustomState(const char* name)
+{
+    auto freeState = [this](int i) {
+        free(CustomStateNames[i]);
+        free(CustomStatePaths[i]);
+        if (CustomStateBitmaps[i])
+            DeleteObject(CustomStateBitmaps[i]);
+        if (CustomStateMasks[i])
+            DeleteObject(CustomStateMasks[i]);
+        CustomStateNames[i] = CustomStatePaths[i] = NULL;
+        CustomStateBitmaps[i] = CustomStateMasks[i] = NULL;
+    };
+    if (!name) {
+        for (int i = 0; i < MAX_CUSTOM_STATES; i++)
+            freeState(i);
+        nCustomStates = 0;
+        return 1;
+    }
+    const int i = FindCustomState(name, NULL, NULL);
+    if (i < 0)
+        return 0;
+    freeState(i);
+    const int later = nCustomStates - i - 1;
+    memmove(&CustomStateNames[i], &CustomStateNames[i + 1], later * sizeof(char*));
+    memmove(&CustomStatePaths[i], &CustomStatePaths[i + 1], later * sizeof(char*));
+    memmove(&CustomStateBitmaps[i], &CustomStateBitmaps[i + 1], later * sizeof(HBITMAP));
+    memmove(&CustomStateMasks[i], &CustomStateMasks[i + 1], later * sizeof(HBITMAP));
+    nCustomStates--;
+    CustomStateNames[nCustomStates] = CustomStatePaths[nCustomStates] = NULL;
+    CustomStateBitmaps[nCustomStates] = CustomStateMasks[nCustomStates] = NULL;
+    return 1;
+}
+
+int CVarnelMenuItem::Copy(CVarnelMenuItem* target, int bKeepAction)
+{
+    if (!target)
+        return 0;
+    if (target == this)
+        return 1;
+    target->TextOnlyAlign = TextOnlyAlign;
+    target->BitmapAlign = BitmapAlign;
+    target->ImageList = ImageList;
+    target->ImageIndex = ImageIndex;
+    target->IsSectionAnchor = IsSectionAnchor;
+    target->TooltipWanted = TooltipWanted;
+    target->DisplayAsBitmap = DisplayAsBitmap;
+    target->UseTransparency = UseTransparency;
+    target->ShowSkinBehindBitmap = ShowSkinBehindBitmap;
+    target->PathRelativeToSkin = PathRelativeToSkin;
+    target->SetBitmapPath(0, NormalBitmap);
+    target->SetBitmapPath(1, MouseoverBitmap);
+    target->SetBitmapPath(2, SelectedBitmap);
+    memset(&target->BitmapHeader, 0, sizeof(target->BitmapHeader));
+    target->IsArrow = IsArrow;
+    target->IconSize = IconSize;
+    target->SetIconPath(0, Icon);
+    target->IconIndex = IconIndex;
+    target->SetIconPath(1, Icon2);
+    target->IconIndex2 = IconIndex2;
+    target->ParentIndex = ParentIndex;
+    target->IconByCallback = IconByCallback;
+    target->CallbackAsked = CallbackAsked;
+    target->Bare = Bare;
+    target->TextAlign = TextAlign;
+    target->IconAndText = IconAndText;
+    target->SkinHolder = SkinHolder;
+    target->Bar = Bar;
+    target->Section = Section;
+    target->ShowIcon = ShowIcon;
+    target->ShowText = ShowText;
+    target->UseActiveIcon = UseActiveIcon;
+    target->UseActiveText = UseActiveText;
+    if (target->PopupMenu)
+        DestroyMenu(target->PopupMenu);
+    target->PopupMenu = CreatePopupMenu();
+    const int entries = PopupMenu ? GetMenuItemCount(PopupMenu) : 0;
+    for (int n = 0; n < entries; n++) {
+        MENUITEMINFOA info;
+        memset(&info, 0, sizeof(info));
+        info.cbSize = sizeof(info);
+        info.fMask = MIIM_FTYPE | MIIM_ID;
+        GetMenuItemInfoA(PopupMenu, n, TRUE, &info);
+        if (info.fType & MFT_SEPARATOR) {
+            AppendMenuA(target->PopupMenu, MF_SEPARATOR, 0, NULL);
+            continue;
+        }
+        char text[MENU_ENTRY_TEXT_SIZE];
+        text[0] = '\0';
+        GetMenuStringA(PopupMenu, n, text, sizeof(text) - 1, MF_BYPOSITION);
+        AppendMenuA(target->PopupMenu, MF_STRING, info.wID, text);
+    }
+    target->Separator = Separator;
+    target->Disabled = Disabled;
+    if (!bKeepAction) {
+        target->Action = Action;
+        target->ActionClass = ActionClass;
+    }
+    target->ItemRect = ItemRect;
+    target->SetItemTitle(Title, 0);
+    target->Valid = Valid;
+    target->RemoveCustomState(NULL);
+    for (int i = 0; i < nCustomStates && i < MAX_CUSTOM_STATES; i++)
+        target->AddCustomState(CustomStateNames[i], CustomStatePaths[i]);
+    target->hIcon = NULL;
+    target->RefreshBitmaps();
+    target->RefreshIcon();
+    return 1;
+}
+
+void CVarnelMenuItem::SetIconPath(int which, const char* path)
+{
+    char** slot = which ? &Icon2 : &Icon;
+    free(*slot);
+    *slot = (path && path[0]) ? CopyText(path) : NULL;
+}
+
+void CVarnelMenuItem::SetBitmapPath(int which, const char* path)
+{
+    char** slot = which == 1 ? &MouseoverBitmap : which == 2 ? &SelectedBitmap : &NormalBitmap;
+    free(*slot);
+    *slot = (path && path[0]) ? CopyText(path) : NULL;
+}
+
+int CVarnelMenuItem::DisplayError(const char* text)
+{
+    return MessageBoxA(NULL, text ? text : "", "Velmora", MB_ICONERROR);
+}

@@ -1,0 +1,43 @@
+#pragma once
+// The item kinds the section's item factory makes by type name. Each reads its keys while its
+// bar loads and writes its type back when saved.
+#include "bar/menu_item.h"
+#include "bar/menu_item_popup.h"
+
+class CVarnelMenuItem_Shortcut : public CVarnelMenuItem_Popup {
+public:
+    CVarnelMenuItem_Shortcut(CVarnelMenuObject* bar, CVarnelMenuSection* section, int index);
+    int GetCustomItemName(char* out, size_t outSize) override;
+    int SaveExternal() override;
+};
+
+// The kinds that derive from the item base; kindName is their type in the bar file.
+class CVarnelMenuItem_Kind : public CVarnelMenuItem {
+public:
+    CVarnelMenuItem_Kind(CVarnelMenuObject* bar, CVarnelMenuSection* section, int index, const char* kindName);
+    int GetCustomItemName(char* out, size_t outSize) override;
+    int SaveExternal() override;
+
+private:
+    const char* m_kindName;
+};
+
+class CVarnelMenuItem_Clock : public CVarnelMenuItem_Kind {
+public:
+    CVarnelMenuItem_Clock(CVarnelMenuObject* bar, CVarnelMenuSection* section, int index);
+};
+
+class CVarnelMenuItem_Widget : public CVarnelMenuItem_Kind {
+public:
+    CVarnelMenuItem_Widget(CVarnelMenuObject* bar, CVarnelMenuSection* section, int index);
+};
+
+class CVarnelMenuItem_SpecialMenu : public CVarnelMenuItem_Kind {
+public:
+    CVarnelMenuItem_SpecialMenu(CVarnelMenuObject* bar, CVarnelMenuSection* section, int index);
+};
+
+class CVarnelMenuItem_Plugin : public CVarnelMenuItem_Kind {
+public:
+    CVarnelMenuItem_Plugin(CVarnelMenuObject* bar, CVarnelMenuSection* section, int index);
+};
