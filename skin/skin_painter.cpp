@@ -200,10 +200,18 @@ int DrawSkinImage(SKINSTATE* state, HDC dc, RECT* rect, int frame)
     HDC maskDC = contexts.Mask();
     if (!imageDC || (keyed && !maskDC))
         return 0;
+    // A bitmap that cannot be selected (one held by another context) is not drawn at all,
+    // rather than drawing whatever the context held before.
+    HGDIOBJ oldImage = SelectObject(imageDC, state->hBitmap);
+    if (!oldImage)
+        return 0;
+    HGDIOBJ oldMask = keyed ? SelectObject(maskDC, state->Mask) : nullptr;
+    if (keyed && !oldMask) {
+        SelectObject(imageDC, oldImage);
+        return 0;
+    }
     COLORREF oldBack = SetBkColor(dc, RGB(255, 255, 255));
     COLORREF oldText = SetTextColor(dc, RGB(0, 0, 0));
-    HGDIOBJ oldImage = SelectObject(imageDC, state->hBitmap);
-    HGDIOBJ oldMask = keyed ? SelectObject(maskDC, state->Mask) : nullptr;
 
     const int fx = frame * state->FrameWidth;
     const int L = NotNegative(state->LeftWidth), R = NotNegative(state->RightWidth);
