@@ -12,7 +12,7 @@ namespace {
 CStatsMonitor* StatsMonitorObject;
 }
 
-int IsFirstRunOfProgram() { return 1; }
+int IsFirstRunOfProgram() { return IsFirstRun(); }
 void ShowTaskbarAfterCrash() {}
 void InstallCrashHandler() {}
 void RefreshStartWithWindows() {}
