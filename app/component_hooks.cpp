@@ -53,7 +53,12 @@ void StopSkinCache() { FreeAllSkins(); }
 void SaveOptions() { SaveGlobalOptions(); }
 void ShowTaskbarNow() {}
 
-void CloseEditorWindows() {}
+void CloseEditorWindows()
+{
+    HWND options = GetGeneralOptionsDialog();
+    if (options)
+        SendMessageA(options, WM_COMMAND, 1, -1);
+}
 int SaveAndCloseThemeForExit() { return 1; }
 int PromptSaveThemeForSessionEnd() { return 1; }
 void SaveThemeForSessionEnd() {}

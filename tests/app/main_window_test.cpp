@@ -1,4 +1,5 @@
 #include "app/app_messages.h"
+#include "app/global_options.h"
 #include "app/main_window.h"
 #include "app/posted_objects.h"
 #include "app/stand_in_bar.h"
@@ -27,6 +28,8 @@ class MainWindowTest : public testing::Test {
 protected:
     void SetUp() override
     {
+        // The window loads and saves the options: keep them in a scratch key.
+        SetSettingsKeyPath(m_settings.SubKey().c_str());
         GlobalAddAtomA(LV_START_ATOM);
         RegisterWindowClasses(GetModuleHandleA(NULL));
         m_main = CreateMainWindow(GetModuleHandleA(NULL));
@@ -38,7 +41,9 @@ protected:
             DestroyWindow(m_main);
         DrainQuit();
         GlobalDeleteAtomAll(LV_START_ATOM);
+        SetSettingsKeyPath(NULL);
     }
+    lvtest::CScratchKey m_settings;
     HWND m_main = NULL;
 };
 
