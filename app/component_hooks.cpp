@@ -4,6 +4,7 @@
 #include "app/global_state.h"
 #include "app/menu_hiding.h"
 #include "app/stats_monitor.h"
+#include "bar/menu_object.h"
 #include "skin/skin_cache.h"
 #include "support/os_version.h"
 #include "support/window_helpers.h"
@@ -21,7 +22,7 @@ void ShowTaskbarAfterCrash() {}
 void InstallCrashHandler() {}
 void RefreshStartWithWindows() {}
 void RegisterProgramFileTypes() {}
-WNDPROC GetBarWindowProcedure() { return DefWindowProcA; }
+WNDPROC GetBarWindowProcedure() { return BarWindowProc; }
 WNDPROC GetHelperLinesProcedure() { return DefWindowProcA; }
 
 void GiveInstanceToComponents(HINSTANCE) {}
