@@ -4,7 +4,6 @@
 #include "app/global_state.h"
 #include "app/menu_hiding.h"
 #include "app/stats_monitor.h"
-#include "bar/menu_object.h"
 #include "skin/skin_cache.h"
 #include "support/os_version.h"
 #include "support/window_helpers.h"
@@ -22,7 +21,7 @@ void ShowTaskbarAfterCrash() {}
 void InstallCrashHandler() {}
 void RefreshStartWithWindows() {}
 void RegisterProgramFileTypes() {}
-WNDPROC GetBarWindowProcedure() { return BarWindowProc; }
+WNDPROC GetBarWindowProcedure() { return DefWindowProcA; }
 WNDPROC GetHelperLinesProcedure() { return DefWindowProcA; }
 
 void GiveInstanceToComponents(HINSTANCE) {}
