@@ -1,23 +1,27 @@
 #include "bar/bar_environment.h"
 
-#include "app/component_hooks.h"
+#include "app/global_options.h"
+#include "app/global_state.h"
 #include "app/startup.h"
 
 HWND BarRecentlyActivatedWindow()
 {
-    return NULL;
+    return GetRecentlyActivatedWindow();
 }
 
 int BarFullScreenAppActive()
 {
-    return IsFullScreenAppRunning();
+    return IsFullScreenAppActive();
 }
 
-void BarHideVolatileLayers(int) {}
+void BarHideVolatileLayers(int send)
+{
+    HideVolatileLayers(send);
+}
 
 int BarThemeEditorBusy()
 {
-    return 0;
+    return IsThemeEditorBusy();
 }
 
 int BarThemeLoading()
@@ -25,16 +29,21 @@ int BarThemeLoading()
     return 0;
 }
 
-void BarSetSmartMenusExpanded(int) {}
+void BarSetSmartMenusExpanded(int expanded)
+{
+    SetSmartMenusExpanded(expanded);
+}
 
 int BarDoubleClickingDisabled()
 {
-    return 0;
+    return GetDisableDoubleClicking();
 }
 
 void BarSetWindowIcons(HWND window)
 {
     SetWindowIcons(window);
 }
+
+void BarAddToTabOrder(CVarnelMenuObject*) {}
 
 void BarBroadcastToPlugins(HWND, UINT, WPARAM, LPARAM) {}
