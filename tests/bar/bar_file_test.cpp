@@ -78,9 +78,12 @@ TEST(BarFile, RoundTripKeepsEveryKeyAndValue)
     const IniFile saved = ReadIni(first);
     EXPECT_EQ(saved, ReadIni(second));
 
-    // Every key of the original comes back with its value, but for the ones a save rewrites.
+    // Every key of the original comes back with its value, but for the ones a save rewrites and
+    // the geometry, which placement fits to the screen the test runs on.
     const std::map<std::string, std::string> rewritten = {
-        {"Object/LastTabOrder", ""}, {"Section1/Properties.ForceValid", ""}};
+        {"Object/LastTabOrder", ""},     {"Section1/Properties.ForceValid", ""}, {"Object/LastPos.x", ""},
+        {"Object/LastPos.y", ""},        {"Object/LastSize.cx", ""},             {"Object/LastSize.cy", ""},
+        {"Object/LastScreenSize.cx", ""}, {"Object/LastScreenSize.cy", ""}};
     for (const auto& section : original) {
         for (const auto& key : section.second) {
             const std::string where = section.first + "/" + key.first;
