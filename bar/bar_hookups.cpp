@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "app/global_state.h"
+#include "app/stats_monitor.h"
 #include "bar/bar_list.h"
 #include "skin/skin_cache.h"
 #include "support/ini_section.h"
@@ -65,7 +66,11 @@ void CVarnelMenuObject::SelectMonitorByName()
         LastMonitor[0] = '\0';
 }
 
-void CVarnelMenuObject::OnAutohideBarsChanged() {}
+void CVarnelMenuObject::OnAutohideBarsChanged()
+{
+    if (UseAutohide && StatsMonitor)
+        StatsMonitor->OnBarsChanged();
+}
 
 CVarnelMenuObject* CVarnelMenuObject::FindDesktopMenuBar()
 {
