@@ -299,3 +299,63 @@ TEST(BarWindow, PluginRecordsOfOurOwnAreHandled)
     ASSERT_EQ(1, PostPluginMessageRecord(window, WM_CLOSE, 0, 0));
     EXPECT_TRUE(lvtest::PumpUntil([&] { return !IsWindow(window); }));
 }
+
+TEST(BarWindow, ClickBookkeeping)
+{
+    CBarWindowFixture f;
+    CVarnelMenuObject* bar = f.NewBar();
+    // A second press within the double-click time does not activate the bar.
+    bar->LastLButtonDownTime = GetTickCount();
+    EXPECT_EQ(MA_NOACTIVATE, SendMessageA(bar->Window, WM_MOUSEACTIVATE, (WPARAM)bar->Window, 0));
+    bar->LastLButtonDownTime = 0;
+    EXPECT_NE(MA_NOACTIVATE, SendMessageA(bar->Window, WM_MOUSEACTIVATE, (WPARAM)bar->Window, 0));
+
+    SendMessageA(bar->Window, WM_LBUTTONDOWN, 0, 0);
+    EXPECT_EQ(0, bar->LastClickWasDouble);
+    SendMessageA(bar->Window, WM_LBUTTONDBLCLK, 0, 0);
+    EXPECT_EQ(1, bar->LastClickWasDouble);
+    EXPECT_EQ(0u, bar->LastLButtonDownTime);
+
+    // A press after the click-ignore time has passed clears it.
+    bar->ClickIgnoreUntil = GetMessageTime() - 1000;
+    SendMessageA(bar->Window, WM_LBUTTONDOWN, 0, 0);
+    EXPECT_EQ((DWORD)-1, bar->ClickIgnoreUntil);
+}
+
+TEST(BarWindow, MouseLeaveTowardsAnotherWindowComesBackLater)
+{
+    CBarWindowFixture f;
+    CVarnelMenuObject* bar = f.NewBar();
+    bar->FreeResizing = 1;
+    ASSERT_EQ(1, bar->SetPos(0, 0, 100, 40, NULL, 0, 1, 0));
+    ShowWindow(bar->Window, SW_SHOWNOACTIVATE);
+    HWND child = CreateWindowExA(0, "STATIC", "", WS_CHILD | WS_VISIBLE, 10, 10, 20, 20, bar->Window, NULL, NULL, NULL);
+    MSG msg;
+    while (PeekMessageA(&msg, bar->Window, BarMessages.MyMouseLeave, BarMessages.MyMouseLeave, PM_REMOVE)) {
+    }
+    // Onto the bar's own child window: ignored.
+    SetCursorPos(20, 20);
+    SendMessageA(bar->Window, WM_MOUSELEAVE, 0, 0);
+    EXPECT_FALSE(PeekMessageA(&msg, bar->Window, BarMessages.MyMouseLeave, BarMessages.MyMouseLeave, PM_NOREMOVE));
+    // Away from the bar: handed on one message later.
+    SetCursorPos(700, 700);
+    SendMessageA(bar->Window, WM_MOUSELEAVE, 0, 0);
+    EXPECT_TRUE(PeekMessageA(&msg, bar->Window, BarMessages.MyMouseLeave, BarMessages.MyMouseLeave, PM_REMOVE));
+    DestroyWindow(child);
+}
+
+TEST(BarWindow, DockedBarsKeepTheirStripWhenMovedFromOutside)
+{
+    CBarWindowFixture f;
+    CVarnelMenuObject* bar = f.NewBar();
+    bar->DockToEdge = 1;
+    SetRect(&bar->AppBarData.rc, 0, 0, 300, 24);
+    SetWindowPos(bar->Window, NULL, 50, 200, 80, 80, SWP_NOZORDER | SWP_NOACTIVATE);
+    RECT rect;
+    GetWindowRect(bar->Window, &rect);
+    EXPECT_EQ(0, rect.left);
+    EXPECT_EQ(0, rect.top);
+    EXPECT_EQ(300, rect.right);
+    EXPECT_EQ(24, rect.bottom);
+    bar->DockToEdge = -1;
+}
