@@ -8,6 +8,7 @@
 
 #include <shlwapi.h>
 
+#include <cstdlib>
 #include <cstring>
 
 namespace {
@@ -48,7 +49,8 @@ FILETIME GetLastWriteTime(const char* path)
 }
 
 // Gives back the companion references and everything the record owns; the slot becomes free.
-void FreeSlot(int slot)
+// keepStates receives the state array for a refill in place.
+void FreeSlot(int slot, SKINSTATE** keepStates = nullptr)
 {
     SlotState& state = SlotStates[slot];
     state.freeing = 1;
@@ -58,7 +60,7 @@ void FreeSlot(int slot)
         if (companion && companion != &SkinCache[slot])
             ReleaseSkin(companion);
     }
-    FreeSkinContents(&SkinCache[slot]);
+    FreeSkinContents(&SkinCache[slot], keepStates);
     state.freeing = 0;
 }
 
@@ -163,6 +165,7 @@ SKINDATA* LoadSkinFromFile(const char* path, int force)
     SKINDATA* skin = FindLoadedSkin(canonical);
     int refCount = 1;
     CIniOverrides* overrides = nullptr;
+    SKINSTATE* states = nullptr;
     int slot;
     if (skin) {
         slot = SlotOf(skin);
@@ -175,7 +178,7 @@ SKINDATA* LoadSkinFromFile(const char* path, int force)
         overrides = skin->Overrides;
         skin->Overrides = nullptr;
         skin->RefCount = 0;
-        FreeSlot(slot);
+        FreeSlot(slot, &states);
     } else {
         slot = -1;
         for (int i = 0; i < SKIN_CACHE_SLOTS && slot < 0; ++i)
@@ -187,10 +190,11 @@ SKINDATA* LoadSkinFromFile(const char* path, int force)
     }
 
     SlotStates[slot].filling = 1;
-    SKINDATA* filled = FillSkinFromFile(skin, canonical, fileTime, refCount, overrides);
+    SKINDATA* filled = FillSkinFromFile(skin, canonical, fileTime, refCount, overrides, states);
     SlotStates[slot].filling = 0;
     if (!filled) {
         delete overrides;
+        free(states);
         SlotStates[slot].companions[0] = SlotStates[slot].companions[1] = nullptr;
         return nullptr;
     }

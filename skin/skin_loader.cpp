@@ -167,7 +167,7 @@ struct FontKeys {
 // colorEmpty are the colours FontDefColor gives when absent or empty.
 FontKeys ReadFont(CIniSection& reader, const char* prefix, int forceBold, COLORREF colorAbsent, COLORREF colorEmpty)
 {
-    FontKeys keys = {0, nullptr, 10, 0, colorAbsent};
+    FontKeys keys = {0, nullptr, 0, 0, colorAbsent};
     char face[LF_FACESIZE * 2];
     reader.GetString(KeyName(prefix, "Font"), face);
     if (!face[0])
@@ -368,9 +368,11 @@ void ReadExtras(CIniSection& reader, const char* path, SKINDATA* skin)
         skin->MenuExpanderImage = (HBITMAP)LoadImageA(GetSkinCacheInstance(), canonical, IMAGE_BITMAP, 0, 0, LR_LOADFROMFILE);
 }
 
-HBITMAP MaskIfKeyed(const ARROWBITMAPSETS* set, HBITMAP image)
+// The mask of one more image of a colour-keyed arrow set. A TGA image is drawn with its alpha,
+// never through the mask, so its premultiplied pixels are left as they are.
+HBITMAP MaskIfKeyed(const ARROWBITMAPSETS* set, HBITMAP image, const void* alphaPixels)
 {
-    return image && set->ColorKeyed ? CreateMaskBitmap(image, set->TransparentyColor, 1) : nullptr;
+    return image && set->ColorKeyed ? CreateMaskBitmap(image, set->TransparentyColor, alphaPixels ? 0 : 1) : nullptr;
 }
 
 void ReadArrow(CIniSection& reader, const char* path, SKINDATA* skin, const char* section, ARROWBITMAPSETS* set,
@@ -399,13 +401,13 @@ void ReadArrow(CIniSection& reader, const char* path, SKINDATA* skin, const char
     }
     if (popup) {
         set->hBitmapSelected = ReadImage(reader, skin, "hBitmapSelected", &set->SelectedAlphaPixels, 0);
-        set->SelectedMask = MaskIfKeyed(set, set->hBitmapSelected);
+        set->SelectedMask = MaskIfKeyed(set, set->hBitmapSelected, set->SelectedAlphaPixels);
         set->hBitmapMouseover = ReadImage(reader, skin, "hBitmapMouseover", &set->MouseoverAlphaPixels, 0);
-        set->MouseoverMask = MaskIfKeyed(set, set->hBitmapMouseover);
+        set->MouseoverMask = MaskIfKeyed(set, set->hBitmapMouseover, set->MouseoverAlphaPixels);
     }
     set->hBitmapGrayed = ReadImage(reader, skin, "hBitmapGrayed", &set->GrayedAlphaPixels, 0);
     if (set->hBitmapGrayed) {
-        set->GrayedMask = MaskIfKeyed(set, set->hBitmapGrayed);
+        set->GrayedMask = MaskIfKeyed(set, set->hBitmapGrayed, set->GrayedAlphaPixels);
     } else {
         set->hBitmapGrayed = set->hBitmap;
         set->GrayedMask = set->Mask;
@@ -605,7 +607,8 @@ int ScanSkinTransparency(SKINDATA* skin)
     return skin->Shaped;
 }
 
-SKINDATA* FillSkinFromFile(SKINDATA* skin, const char* path, FILETIME fileTime, int refCount, CIniOverrides* overrides)
+SKINDATA* FillSkinFromFile(SKINDATA* skin, const char* path, FILETIME fileTime, int refCount, CIniOverrides* overrides,
+                           SKINSTATE* states)
 {
     if (!skin || !path || !*path)
         return nullptr;
@@ -620,6 +623,10 @@ SKINDATA* FillSkinFromFile(SKINDATA* skin, const char* path, FILETIME fileTime, 
     }
     skin->Overrides = overrides;
 
+    // A skin path that names a device (CON, a port, a pipe) is never read: the record gets the
+    // defaults of a missing file.
+    if (IsDevicePath(path))
+        path = nullptr;
     // Companion loads nest a whole skin load inside this one; the readers are large, so they
     // live on the heap rather than on the stack of each nesting level.
     std::unique_ptr<CIniSection> general(new CIniSection(path, "General", overrides));
@@ -639,7 +646,9 @@ SKINDATA* FillSkinFromFile(SKINDATA* skin, const char* path, FILETIME fileTime, 
     ReadGeneralTail(*general, skin, &wide);
 
     skin->StateCount = SKIN_FIXED_STATE_COUNT + SKIN_STATES_PER_STYLE * skin->NumberOfSectionStyles;
-    skin->States = (SKINSTATE*)calloc((size_t)skin->StateCount, sizeof(SKINSTATE));
+    // Room for every state a skin can have, so that a reload in place can keep the array: the
+    // item animator holds pointers into it.
+    skin->States = states ? states : (SKINSTATE*)calloc(SKIN_MAX_STATE_COUNT, sizeof(SKINSTATE));
     if (!skin->States) {
         skin->StateCount = 0;
     }
@@ -649,8 +658,10 @@ SKINDATA* FillSkinFromFile(SKINDATA* skin, const char* path, FILETIME fileTime, 
     return skin;
 }
 
-void FreeSkinContents(SKINDATA* skin)
+void FreeSkinContents(SKINDATA* skin, SKINSTATE** keepStates)
 {
+    if (keepStates)
+        *keepStates = nullptr;
     if (!skin)
         return;
     for (int s = 0; s < SKIN_MAX_SECTION_STYLES; ++s)
@@ -667,7 +678,12 @@ void FreeSkinContents(SKINDATA* skin)
             DeleteHandle(skin->States[i].Mask);
             DeleteHandle(skin->States[i].hFont);
         }
-        free(skin->States);
+        if (keepStates) {
+            memset(skin->States, 0, SKIN_MAX_STATE_COUNT * sizeof(SKINSTATE));
+            *keepStates = skin->States;
+        } else {
+            free(skin->States);
+        }
     }
     DeleteHandle(skin->ItemFont.hFont);
     DeleteHandle(skin->TitleFont.hFont);

@@ -8,10 +8,12 @@
 class CIniOverrides;
 
 // Fills a cleared record from the skin file at the canonical path with the given file time,
-// reference count and override table (which the record then owns). Returns the record, or null
-// when the path has no folder (the record is left cleared and the table not taken).
+// reference count and override table (which the record then owns). states, when not null, is
+// the state array of the record's previous contents (from FreeSkinContents), used again so that
+// pointers into it stay valid across a reload. Returns the record, or null when the path has no
+// folder (the record is left cleared, and neither the table nor the array is taken).
 SKINDATA* FillSkinFromFile(SKINDATA* skin, const char* path, FILETIME fileTime, int refCount,
-                           CIniOverrides* overrides);
+                           CIniOverrides* overrides, SKINSTATE* states);
 
 // Three blank-separated numbers red, green and blue, each cut to its low 8 bits; missing
 // pieces are 0. A null text gives 0.
@@ -22,5 +24,6 @@ COLORREF ParseColor(const char* text);
 int ScanSkinTransparency(SKINDATA* skin);
 
 // Gives back every handle and heap block the record owns (not its companion references) and
-// clears it to all zeros.
-void FreeSkinContents(SKINDATA* skin);
+// clears it to all zeros. With keepStates, the state array (room for every state a skin can
+// have) is not freed but cleared and handed back for the next fill.
+void FreeSkinContents(SKINDATA* skin, SKINSTATE** keepStates = nullptr);

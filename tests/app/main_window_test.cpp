@@ -4,6 +4,7 @@
 #include "app/stand_in_bar.h"
 #include "app/startup.h"
 #include "bar/bar_list.h"
+#include "support/text_helpers.h"
 #include "test_support/test_env.h"
 
 #include <gtest/gtest.h>
@@ -36,7 +37,7 @@ protected:
         if (IsWindow(m_main))
             DestroyWindow(m_main);
         DrainQuit();
-        DeleteAtomEverywhere(LV_START_ATOM);
+        GlobalDeleteAtomAll(LV_START_ATOM);
     }
     HWND m_main = NULL;
 };
@@ -203,6 +204,9 @@ TEST_F(MainWindowTest, CloseDestroysTheWindowAndEndsTheLoop)
     UINT_PTR guard = SetTimer(NULL, 0, 5000, QuitWithOtherCode);
     int exitCode = RunMessageLoop();
     KillTimer(NULL, guard);
+    // Only the real end of the process would leave this set.
+    EXPECT_EQ(IsThemeClosing(), 1);
+    SetAppClosing(0);
     EXPECT_EQ(exitCode, 0);
     EXPECT_FALSE(IsWindow(m_main));
     EXPECT_EQ(GetMainWindow(), (HWND)NULL);

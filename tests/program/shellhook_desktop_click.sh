@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
-# A real right click on the empty desktop of a Wine desktop reaches a window registered with
-# ShellHook.dll only while the atom "LV-DeskRClk" exists.
+# Real right clicks on the empty desktop of a Wine desktop and the Windows key reach a window
+# registered with ShellHook.dll only while the atoms that ask for them exist.
 # Usage: shellhook_desktop_click.sh <folder of shellhook_probe.exe and ShellHook.dll>
 # Needs DISPLAY and WINEPREFIX with a running wineserver (as scripts/test.sh provides).
 set -u
@@ -27,18 +27,27 @@ wait_line() { # pattern, seconds
 }
 
 winresult="Z:$(printf '%s' "$result" | tr '/' '\\')"
-# The probe waits up to 15 s for each click; the script waits a little longer for its lines.
+# The probe waits up to 15 s for each input; the script waits a little longer for its lines.
 (cd "$out" && exec wine explorer /desktop=shell,1280x1024 shellhook_probe.exe "$winresult" 15000 \
    >"$work/explorer.log" 2>&1 </dev/null) &
 
-wait_line '^ready without-atom' 40 || fail "the probe did not start"
-xdotool mousemove 640 400 click 3
-wait_line '^without-atom ' 20 || fail "no answer after the click without the atom"
-grep -q '^without-atom seen=1 clicks=0$' "$result" || fail "a click without the atom was reported"
-
-wait_line '^ready with-atom' 20 || fail "the probe did not go on"
-xdotool mousemove 600 300 click 3
-wait_line '^with-atom ' 20 || fail "no answer after the click with the atom"
-grep -q '^with-atom seen=1 clicks=1$' "$result" || fail "the click with the atom was not reported once"
+# step name, what the script does, the line the probe must write
+steps=(
+  "click-without-atom|mousemove 640 400 click 3|seen=1 clicks=0 winkeys=0 masked=0"
+  "click-with-atom|mousemove 600 300 click 3|seen=1 clicks=1 winkeys=0 masked=0"
+  "winkey-without-atom|key super|seen=1 clicks=0 winkeys=0 masked=0"
+  "winkey-with-atom|key super|seen=1 clicks=0 winkeys=1 masked=1"
+  "wincombo-with-atom|key super+x|seen=1 clicks=0 winkeys=0 masked=0"
+)
+first=40
+for entry in "${steps[@]}"; do
+  IFS='|' read -r name action expected <<<"$entry"
+  wait_line "^ready $name\$" "$first" || fail "the probe did not reach $name"
+  first=20
+  # shellcheck disable=SC2086
+  xdotool $action
+  wait_line "^$name " 20 || fail "no answer in $name"
+  grep -qx "$name $expected" "$result" || fail "$name: expected $expected"
+done
 wait_line '^done' 20 || fail "the probe did not finish"
 echo "PASS"

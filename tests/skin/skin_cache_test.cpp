@@ -60,12 +60,14 @@ TEST_F(SkinCacheTest, ChangedFileIsReadAgainInPlace)
     EXPECT_EQ(12, skin->ItemHeight);
     EXPECT_EQ(overrides, skin->Overrides);
 
+    SKINSTATE* states = skin->States;
     SKINDATA* third = LoadSkin(path.c_str(), 0);
     EXPECT_EQ(3, third->RefCount);
     WriteSkin("a.lvskin", "[General]\r\nSkinName=Newer\r\n");
     EXPECT_EQ(1, ReloadSkinFile(skin));
     EXPECT_EQ(3, skin->RefCount);
     EXPECT_STREQ("Newer", skin->SkinName);
+    EXPECT_EQ(states, skin->States);   // pointers into the states stay valid across reloads
     EXPECT_EQ(overrides, skin->Overrides);
     EXPECT_EQ(0, ReloadSkinFile(nullptr));
 }
