@@ -1,6 +1,5 @@
 #include "bar/bar_environment.h"
 
-#include "app/component_hooks.h"
 #include "app/global_options.h"
 #include "app/global_state.h"
 #include "app/startup.h"
