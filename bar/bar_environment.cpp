@@ -1,0 +1,49 @@
+#include "bar/bar_environment.h"
+
+#include "app/global_options.h"
+#include "app/global_state.h"
+#include "app/startup.h"
+
+HWND BarRecentlyActivatedWindow()
+{
+    return GetRecentlyActivatedWindow();
+}
+
+int BarFullScreenAppActive()
+{
+    return IsFullScreenAppActive();
+}
+
+void BarHideVolatileLayers(int send)
+{
+    HideVolatileLayers(send);
+}
+
+int BarThemeEditorBusy()
+{
+    return IsThemeEditorBusy();
+}
+
+int BarThemeLoading()
+{
+    return 0;
+}
+
+void BarSetSmartMenusExpanded(int expanded)
+{
+    SetSmartMenusExpanded(expanded);
+}
+
+int BarDoubleClickingDisabled()
+{
+    return GetDisableDoubleClicking();
+}
+
+void BarSetWindowIcons(HWND window)
+{
+    SetWindowIcons(window);
+}
+
+void BarAddToTabOrder(CVarnelMenuObject*) {}
+
+void BarBroadcastToPlugins(HWND, UINT, WPARAM, LPARAM) {}
