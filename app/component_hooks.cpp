@@ -4,8 +4,13 @@
 #include "app/global_state.h"
 #include "app/menu_hiding.h"
 #include "app/stats_monitor.h"
+#include "bar/bar_list.h"
+#include "bar/bar_placement.h"
 #include "bar/menu_object.h"
 #include "editor/editor_services.h"
+#include "support/safe_string.h"
+#include "themes/theme_lifecycle.h"
+#include "themes/theme_loader.h"
 #include "skin/skin_cache.h"
 
 #include <new>
@@ -19,7 +24,7 @@ void ShowTaskbarAfterCrash() {}
 void InstallCrashHandler() {}
 void RefreshStartWithWindows() {}
 void RegisterProgramFileTypes() {}
-WNDPROC GetBarWindowProcedure() { return BarWindowProc; }
+WNDPROC GetBarWindowProcedure() { return CVarnelMenuObject::BarWindowProc_Static; }
 WNDPROC GetHelperLinesProcedure() { return DefWindowProcA; }
 
 void GiveInstanceToComponents(HINSTANCE) {}
@@ -35,9 +40,13 @@ void StartShellMonitor(HWND mainWindow)
     StatsMonitorObject = new (std::nothrow) CStatsMonitor(mainWindow);
     SetWinTabEnabled(GlobalOptions.bWinTabEnabled);
 }
-void ResetThemeStateAtStart() {}
+void ResetThemeStateAtStart() { ResetThemeState(); }
 void CreateDesktopHandlerBarAtStart(HINSTANCE) {}
-void LoadStartupTheme(const char*) {}
+void LoadStartupTheme(const char* path)
+{
+    SafeCopy(StartupThemePath, path);
+    LoadThemeFile(StartupThemePath, 0);
+}
 
 void TellSkinImporterToExit() {}
 void EndShellMenuHiding() { EndMenuBandHiding(); }
@@ -61,9 +70,9 @@ void CloseEditorWindows()
     if (options)
         SendMessageA(options, WM_COMMAND, 1, -1);
 }
-int SaveAndCloseThemeForExit() { return 1; }
-int PromptSaveThemeForSessionEnd() { return 1; }
-void SaveThemeForSessionEnd() {}
+int SaveAndCloseThemeForExit() { return SaveAndCloseTheme(); }
+int PromptSaveThemeForSessionEnd() { return PromptSaveThemeForLogOff(); }
+void SaveThemeForSessionEnd() { SaveTheme(); }
 
 void UpdateSkinImporter() {}
 void OpenMenuEditorOnDesktopMenu() {}
@@ -87,7 +96,12 @@ void OpenGeneralOptions() { OpenGeneralOptionsDialog(GetMainWindow()); }
 void RunCreateNewBarDialog(HWND) {}
 void SaveThemeWithScreenshot() {}
 void OpenThemeDescription() {}
-void RetrieveLostBars() {}
+void RetrieveLostBars()
+{
+    EnumBarWindowsSafe([](HWND window, LPARAM param) -> int {
+        return CVarnelMenuObject::RetrieveLostBarProc(window, param);
+    }, 0);
+}
 void RevertTheme() {}
 void SaveAndReloadTheme() {}
 void OpenSkinLibrary() {}
@@ -106,7 +120,7 @@ void RefreshHiddenTaskbar() {}
 void NotifyEditorsOfBar(BarNotice, CVarnelMenuObject*) {}
 void ForgetBarInEditors(BarNotice, const void*) {}
 LRESULT RunTextCommand(HWND, char*) { return 0; }
-HWND FindAlwaysOnTopAfterWindow(HWND, int) { return NULL; }
+HWND FindAlwaysOnTopAfterWindow(HWND barWindow, int order) { return FindWindowAfterTopmost(barWindow, order); }
 void GetBarRectWithAutohide(CVarnelMenuObject*, RECT*) {}
 void UserSetBarPosition(CVarnelMenuObject*, int, int) {}
 void PassMouseMoveToBar(CVarnelMenuObject*, int, int) {}
@@ -115,6 +129,6 @@ void RefillEditorElementLists() {}
 void TellEditorElementDeleted(const void*) {}
 void SuspendThemeEditorPages(int) {}
 void ShowSwappedItemInEditor(CVarnelMenuItem*) {}
-void MarkThemeModified() {}
+void MarkThemeModified() { ThemeModified = 1; }
 int RunFolderMenuDefaultVerb(void*, void*) { return 0; }
 

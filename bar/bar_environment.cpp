@@ -1,12 +1,14 @@
 #include "bar/bar_environment.h"
 
-#include "app/component_hooks.h"
+#include "app/global_options.h"
 #include "app/global_state.h"
 #include "app/startup.h"
+#include "bar/tab_order.h"
+#include "themes/theme_lifecycle.h"
 
 HWND BarRecentlyActivatedWindow()
 {
-    return NULL;
+    return GetRecentlyActivatedWindow();
 }
 
 int BarFullScreenAppActive()
@@ -14,28 +16,36 @@ int BarFullScreenAppActive()
     return IsFullScreenAppActive();
 }
 
-void BarHideVolatileLayers(int) {}
+void BarHideVolatileLayers(int send)
+{
+    HideVolatileLayers(send);
+}
 
 int BarThemeEditorBusy()
 {
-    return 0;
+    return IsThemeEditorBusy();
 }
 
 int BarThemeLoading()
 {
-    return 0;
+    return IsThemeLoading();
 }
 
-void BarSetSmartMenusExpanded(int) {}
+void BarSetSmartMenusExpanded(int expanded)
+{
+    SetSmartMenusExpanded(expanded);
+}
 
 int BarDoubleClickingDisabled()
 {
-    return 0;
+    return GetDisableDoubleClicking();
 }
 
 void BarSetWindowIcons(HWND window)
 {
     SetWindowIcons(window);
 }
+
+void BarAddToTabOrder(CVarnelMenuObject* bar) { AddBarToTabOrder(bar); }
 
 void BarBroadcastToPlugins(HWND, UINT, WPARAM, LPARAM) {}

@@ -5,9 +5,11 @@
 #include "app/stand_in_bar.h"
 #include "app/startup.h"
 #include "bar/bar_list.h"
+#include "themes/theme_lifecycle.h"
 #include "bar/menu_object.h"
 #include "support/text_helpers.h"
 #include "test_support/test_env.h"
+#include "themes/theme_lifecycle.h"
 
 #include <gtest/gtest.h>
 #include <shlobj.h>
@@ -35,9 +37,16 @@ protected:
         RegisterWindowClasses(GetModuleHandleA(NULL));
         m_main = CreateMainWindow(GetModuleHandleA(NULL));
         ASSERT_NE(m_main, (HWND)NULL);
+        // These cases count what reaches stand-in bars: the default theme's bars stay out.
+        CloseThemeWithoutSaving();
+        MSG pending;
+        while (PeekMessageA(&pending, NULL, 0, 0, PM_REMOVE))
+            DispatchMessageA(&pending);
     }
     void TearDown() override
     {
+        // The start-up theme's bars go with the window, as closing the program would take them.
+        CloseTheme();
         if (IsWindow(m_main))
             DestroyWindow(m_main);
         DrainQuit();
