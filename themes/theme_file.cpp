@@ -1,0 +1,450 @@
+#include "themes/theme_file.h"
+
+#include "app/global_state.h"
+#include "support/ini_section.h"
+#include "support/path_helpers.h"
+#include "support/safe_string.h"
+
+#include <shlwapi.h>
+
+#include <cctype>
+#include <cstdlib>
+#include <cstring>
+
+namespace {
+
+const char NotesLineBreak = static_cast<char>(0xAF);
+
+void NotesFromStored(char* text)
+{
+    for (char* p = text; p[0] && p[1]; ++p) {
+        if (p[0] == NotesLineBreak && p[1] == NotesLineBreak) {
+            p[0] = '\r';
+            p[1] = '\n';
+            ++p;
+        }
+    }
+}
+
+void NotesToStored(const char* text, char* out, size_t outSize)
+{
+    SafeCopy(out, outSize, text);
+    for (char* p = out; p[0] && p[1]; ++p) {
+        if (p[0] == '\r' && p[1] == '\n') {
+            p[0] = NotesLineBreak;
+            p[1] = NotesLineBreak;
+            ++p;
+        }
+    }
+}
+
+int IsAbsolutePath(const char* path)
+{
+    return (path[0] && path[1] == ':') || (path[0] == '\\' && path[1] == '\\');
+}
+
+void WriteKey(const char* path, const char* section, const char* key, const char* value)
+{
+    WritePrivateProfileStringA(section, key, value, path);
+}
+
+void WriteIntKey(const char* path, const char* section, const char* key, int value)
+{
+    char text[16];
+    SafeFormat(text, sizeof(text), "%d", value);
+    WriteKey(path, section, key, text);
+}
+
+// A layer key's value: a layer number 0-9 or -1.
+int ParseLayerValue(const char* text)
+{
+    while (*text == ' ' || *text == '\t')
+        ++text;
+    if (!isdigit(static_cast<unsigned char>(*text)))
+        return -1;
+    long n = strtol(text, NULL, 10);
+    return n >= 0 && n < LAYER_COUNT ? static_cast<int>(n) : -1;
+}
+
+void ReadLayerKeys(CIniSection& options, const char* format, int* flags)
+{
+    for (int k = 1; k <= THEME_LAYER_KEYS; ++k) {
+        char key[32], value[MAX_PATH];
+        SafeFormat(key, sizeof(key), format, k);
+        options.GetString(key, value, "", NULL, 0);
+        if (!value[0])
+            continue;
+        int layer = ParseLayerValue(value);
+        if (layer >= 0)
+            flags[layer] = 1;
+    }
+}
+
+void WriteLayerKeys(const char* path, const char* format, const int* flags)
+{
+    int n = 1;
+    for (int layer = 0; layer < LAYER_COUNT; ++layer) {
+        if (!flags[layer])
+            continue;
+        char key[32];
+        SafeFormat(key, sizeof(key), format, n++);
+        WriteIntKey(path, THEME_SECTION_OPTIONS, key, layer);
+    }
+}
+
+int SearchFolderForTheme(const char* folder, char* out, size_t outSize, int depth)
+{
+    if (depth > 32)
+        return 0;
+    char base[MAX_PATH];
+    SafeCopy(base, folder);
+    size_t len = strlen(base);
+    if (len && base[len - 1] != '\\' && !SafeAppend(base, "\\"))
+        return 0;
+    char pattern[MAX_PATH];
+    if (!SafeCopy(pattern, base) || !SafeAppend(pattern, "*"))
+        return 0;
+
+    for (int pass = 0; pass < 2; ++pass) {
+        WIN32_FIND_DATAA data;
+        HANDLE find = FindFirstFileA(pattern, &data);
+        if (find == INVALID_HANDLE_VALUE)
+            return 0;
+        int found = 0;
+        do {
+            int isFolder = (data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
+            if (pass == 0 && !isFolder) {
+                const char* dot = strrchr(data.cFileName, '.');
+                if (dot && lstrcmpiA(dot + 1, THEME_FILE_EXTENSION) == 0) {
+                    found = SafeCopy(out, outSize, base) && SafeAppend(out, outSize, data.cFileName);
+                }
+            } else if (pass == 1 && isFolder && strcmp(data.cFileName, ".") != 0 && strcmp(data.cFileName, "..") != 0) {
+                char sub[MAX_PATH];
+                if (SafeCopy(sub, base) && SafeAppend(sub, data.cFileName))
+                    found = SearchFolderForTheme(sub, out, outSize, depth + 1);
+            }
+        } while (!found && FindNextFileA(find, &data));
+        FindClose(find);
+        if (found)
+            return 1;
+    }
+    return 0;
+}
+
+} // namespace
+
+void SetThemeInfoDefaults(CThemeInfo* info)
+{
+    if (!info)
+        return;
+    memset(info, 0, sizeof(*info));
+    info->AutoSaveOption = 1;
+    info->LVVersion = THEME_LEGACY_VERSION;
+}
+
+int ReadThemeInfo(const char* path, CThemeInfo* info)
+{
+    if (!path || !info)
+        return 0;
+    SetThemeInfoDefaults(info);
+    CIniSection section(path, THEME_SECTION_INFO, NULL);
+    info->LVVersion = section.GetInt("LVVersion", THEME_LEGACY_VERSION, 0);
+    section.GetString("Name", info->Name, "", NULL, 0);
+    section.GetString("Version", info->Version, "", NULL, 0);
+    section.GetString("Author", info->Author, "", NULL, 0);
+    section.GetString("Company", info->Company, "", NULL, 0);
+    section.GetString("Email", info->Email, "", NULL, 0);
+    section.GetString("Website", info->Website, "", NULL, 0);
+    section.GetString("Notes", info->Notes, "", NULL, 0);
+    NotesFromStored(info->Notes);
+    info->UseVXSkin = section.GetInt("UseVXSkin", -1, 0);
+    if (info->UseVXSkin == -1)
+        info->UseVXSkin = strstr(info->Name, "Use Vexilar Skin") ? 1 : 0;
+    info->ScreenshotType = section.GetInt("ScreenshotType", 0, 0);
+    info->DisableSystrayTimeFiltering = section.GetInt("DisableSystrayTimeFiltering", 0, 0);
+    info->AutoSaveOption = section.GetInt("AutoSaveOption", 1, 0);
+    return 1;
+}
+
+int WriteThemeInfo(const char* path, const CThemeInfo* info)
+{
+    if (!path || !info)
+        return 0;
+    const char* s = THEME_SECTION_INFO;
+    WritePrivateProfileStringA(s, NULL, NULL, path);
+    WriteKey(path, s, "Name", info->Name);
+    WriteKey(path, s, "Version", info->Version);
+    WriteKey(path, s, "Author", info->Author);
+    WriteKey(path, s, "Company", info->Company);
+    WriteKey(path, s, "Email", info->Email);
+    WriteKey(path, s, "Website", info->Website);
+    char notes[THEME_NOTES_SIZE];
+    NotesToStored(info->Notes, notes, sizeof(notes));
+    WriteKey(path, s, "Notes", notes);
+    WriteIntKey(path, s, "AutoSaveOption", info->AutoSaveOption);
+    if (info->ScreenshotType != 0)
+        WriteIntKey(path, s, "ScreenshotType", info->ScreenshotType);
+    if (info->DisableSystrayTimeFiltering)
+        WriteKey(path, s, "DisableSystrayTimeFiltering", "1");
+    WriteIntKey(path, s, "LVVersion", THEME_FILE_VERSION);
+    WriteIntKey(path, s, "UseVXSkin", info->UseVXSkin);
+    return 1;
+}
+
+int ReadThemeLayers(const char* path, int* volatileFlags, int* hiddenFlags)
+{
+    if (!path || !volatileFlags || !hiddenFlags)
+        return 0;
+    for (int i = 0; i < LAYER_COUNT; ++i)
+        volatileFlags[i] = hiddenFlags[i] = 0;
+    CIniSection options(path, THEME_SECTION_OPTIONS, NULL);
+    ReadLayerKeys(options, "LayerVolitle%i", volatileFlags);
+    ReadLayerKeys(options, "LayerHidden%i", hiddenFlags);
+    return 1;
+}
+
+int ReadThemeHideTaskbar(const char* path)
+{
+    if (!path)
+        return 0;
+    CIniSection options(path, THEME_SECTION_OPTIONS, NULL);
+    return options.GetInt("HideTaskbar", 0, 0);
+}
+
+int WriteThemeOptions(const char* path, int hideTaskbar, const int* volatileFlags, const int* hiddenFlags)
+{
+    if (!path || !volatileFlags || !hiddenFlags)
+        return 0;
+    WritePrivateProfileStringA(THEME_SECTION_OPTIONS, NULL, NULL, path);
+    if (hideTaskbar)
+        WriteKey(path, THEME_SECTION_OPTIONS, "HideTaskbar", "1");
+    WriteLayerKeys(path, "LayerVolitle%i", volatileFlags);
+    WriteLayerKeys(path, "LayerHidden%i", hiddenFlags);
+    return 1;
+}
+
+int ReadOpenBarEntries(const char* path, CThemeBarEntry* entries, int maxEntries)
+{
+    if (!path || !entries || maxEntries <= 0)
+        return 0;
+    if (maxEntries > THEME_MAX_OPEN_BARS)
+        maxEntries = THEME_MAX_OPEN_BARS;
+    CIniSection bars(path, THEME_SECTION_OPEN_BARS, NULL);
+    int count = 0;
+    for (int i = 1; count < maxEntries; ++i) {
+        char key[32];
+        SafeFormat(key, sizeof(key), "Bar%i", i);
+        CThemeBarEntry& entry = entries[count];
+        bars.GetString(key, entry.BarPath, "", NULL, 0);
+        if (!entry.BarPath[0])
+            break;
+        SafeFormat(key, sizeof(key), "SkinForBar%i", i);
+        bars.GetString(key, entry.SkinPath, "", NULL, 0);
+        ++count;
+    }
+    return count;
+}
+
+int WriteOpenBarEntries(const char* path, const CThemeBarEntry* entries, int count)
+{
+    if (!path || (!entries && count > 0))
+        return 0;
+    WritePrivateProfileStringA(THEME_SECTION_OPEN_BARS, NULL, NULL, path);
+    for (int i = 0; i < count; ++i) {
+        char key[32];
+        SafeFormat(key, sizeof(key), "Bar%i", i + 1);
+        WriteKey(path, THEME_SECTION_OPEN_BARS, key, entries[i].BarPath);
+        if (entries[i].SkinPath[0]) {
+            SafeFormat(key, sizeof(key), "SkinForBar%i", i + 1);
+            WriteKey(path, THEME_SECTION_OPEN_BARS, key, entries[i].SkinPath);
+        }
+    }
+    return 1;
+}
+
+int ResolveThemePath(const char* folder, const char* relative, char* out, size_t outSize)
+{
+    if (!out || outSize == 0)
+        return 0;
+    out[0] = '\0';
+    if (!folder || !relative || !relative[0])
+        return 0;
+    char joined[MAX_PATH * 2];
+    if (IsAbsolutePath(relative)) {
+        SafeCopy(joined, relative);
+    } else {
+        SafeCopy(joined, folder);
+        size_t len = strlen(joined);
+        if (len && joined[len - 1] != '\\')
+            SafeAppend(joined, "\\");
+        SafeAppend(joined, relative[0] == '\\' ? relative + 1 : relative);
+    }
+    if (strlen(joined) >= MAX_PATH)
+        return 0;
+    char canonical[MAX_PATH];
+    if (!PathCanonicalizeA(canonical, joined))
+        return 0;
+    if (!SafeCopy(out, outSize, canonical)) {
+        out[0] = '\0';
+        return 0;
+    }
+    return 1;
+}
+
+int ResolveThemeBarPath(const char* themeFolder, const char* value, int lvVersion, char* out, size_t outSize)
+{
+    if (!out || outSize == 0)
+        return 0;
+    out[0] = '\0';
+    if (!themeFolder || !value || !value[0])
+        return 0;
+    int programFirst = lvVersion <= THEME_LEGACY_VERSION;
+    for (int attempt = programFirst ? 0 : 1; attempt < 2; ++attempt) {
+        const char* base = attempt == 0 ? AppFolderForBars : themeFolder;
+        if (!ResolveThemePath(base, value, out, outSize))
+            continue;
+        CharLowerA(out);
+        if (FileExists(out))
+            return 1;
+    }
+    return 0;
+}
+
+int MakeThemeRelativePath(const char* themeFolder, const char* path, char* out, size_t outSize)
+{
+    if (!themeFolder || !path || !out || outSize == 0)
+        return 0;
+    char folder[MAX_PATH];
+    SafeCopy(folder, themeFolder);
+    size_t len = strlen(folder);
+    if (len > 3 && folder[len - 1] == '\\')
+        folder[len - 1] = '\0';
+    char relative[MAX_PATH];
+    if (!PathRelativePathToA(relative, folder, FILE_ATTRIBUTE_DIRECTORY, path, FILE_ATTRIBUTE_NORMAL))
+        return SafeCopy(out, outSize, path);
+    const char* p = relative;
+    if (p[0] == '.' && p[1] == '\\')
+        p += 2;
+    else if (p[0] == '\\')
+        p += 1;
+    return SafeCopy(out, outSize, p);
+}
+
+int IsPathInsideFolder(const char* path, const char* folder)
+{
+    if (!path || !folder || !path[0] || !folder[0])
+        return 0;
+    char canonicalPath[MAX_PATH], canonicalFolder[MAX_PATH];
+    if (!PathCanonicalizeA(canonicalPath, path) || !PathCanonicalizeA(canonicalFolder, folder))
+        return 0;
+    size_t len = strlen(canonicalFolder);
+    if (canonicalFolder[len - 1] != '\\' && !SafeAppend(canonicalFolder, "\\"))
+        return 0;
+    len = strlen(canonicalFolder);
+    return strlen(canonicalPath) > len && _strnicmp(canonicalPath, canonicalFolder, len) == 0;
+}
+
+int IsThemeWritablePath(const char* path, const char* themeFolder)
+{
+    return IsPathInsideFolder(path, themeFolder) || IsPathInsideFolder(path, AppFolder);
+}
+
+int GetThemeScreenshotPath(const char* themePath, char* out, size_t outSize)
+{
+    if (!themePath || !out || outSize == 0)
+        return 0;
+    out[0] = '\0';
+    size_t len = strlen(themePath);
+    const size_t extensionLength = 8; // ".lvtheme"
+    if (len < extensionLength)
+        return 0;
+    if (!SafeCopyN(out, outSize, themePath, len - extensionLength))
+        return 0;
+    return SafeAppend(out, outSize, "_ss.bmp");
+}
+
+int GetThemeDisplayName(const char* path, char* out, size_t outSize)
+{
+    if (!out || outSize == 0)
+        return 0;
+    out[0] = '\0';
+    if (!path)
+        return 0;
+    CIniSection section(path, THEME_SECTION_INFO, NULL);
+    char name[THEME_TEXT_SIZE], version[THEME_TEXT_SIZE];
+    section.GetString("Name", name, "", NULL, 0);
+    section.GetString("Version", version, "", NULL, 0);
+    if (!name[0])
+        return 0;
+    SafeCopy(out, outSize, name);
+    if (!strstr(name, "Use Vexilar") && version[0]) {
+        SafeAppend(out, outSize, " ");
+        if (version[0] != 'v' && version[0] != 'V')
+            SafeAppend(out, outSize, "v");
+        SafeAppend(out, outSize, version);
+    }
+    return 1;
+}
+
+int ReadThemeNotes(const char* path, char* out, size_t outSize)
+{
+    if (!path || !out || outSize == 0)
+        return 0;
+    CIniSection section(path, THEME_SECTION_INFO, NULL);
+    char notes[THEME_NOTES_SIZE];
+    section.GetString("Notes", notes, "", NULL, 0);
+    NotesFromStored(notes);
+    SafeCopy(out, outSize, notes);
+    return 1;
+}
+
+int FindThemeFileInFolder(const char* folder, char* out, size_t outSize)
+{
+    if (!folder || !out || outSize == 0)
+        return 0;
+    out[0] = '\0';
+    return SearchFolderForTheme(folder, out, outSize, 0);
+}
+
+CThemeFileWriter::CThemeFileWriter(const char* path)
+{
+    m_path[0] = m_temp[0] = '\0';
+    if (!path || !path[0] || !SafeCopy(m_path, path))
+        return;
+    char folder[MAX_PATH];
+    if (!GetParentFolder(folder, path, 0))
+        SafeCopy(folder, ".");
+    if (!GetTempFileNameA(folder, "lvt", 0, m_temp)) {
+        m_temp[0] = '\0';
+        return;
+    }
+    if (FileExists(path) && !CopyFileA(path, m_temp, FALSE)) {
+        DeleteFileA(m_temp);
+        m_temp[0] = '\0';
+        return;
+    }
+    SetFileAttributesA(m_temp, FILE_ATTRIBUTE_NORMAL);
+}
+
+CThemeFileWriter::~CThemeFileWriter()
+{
+    if (m_temp[0]) {
+        WritePrivateProfileStringA(NULL, NULL, NULL, m_temp);
+        DeleteFileA(m_temp);
+    }
+}
+
+int CThemeFileWriter::Commit()
+{
+    if (!m_temp[0])
+        return 0;
+    WritePrivateProfileStringA(NULL, NULL, NULL, m_temp); // flush the profile cache to disk
+    DWORD attributes = GetFileAttributesA(m_path);
+    if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_READONLY))
+        SetFileAttributesA(m_path, attributes & ~FILE_ATTRIBUTE_READONLY);
+    if (!MoveFileExA(m_temp, m_path, MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
+        return 0;
+    m_temp[0] = '\0';
+    WritePrivateProfileStringA(NULL, NULL, NULL, m_path);
+    return 1;
+}
