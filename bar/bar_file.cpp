@@ -239,7 +239,11 @@ int CVarnelMenuObject::Save(char* path)
         if (!FindSaveName(name, sizeof(name)))
             return 0;
     } else {
-        SafeCopy(name, path);
+        // A full, canonical name: the temporary file goes into the same folder.
+        char* filePart = NULL;
+        const DWORD length = GetFullPathNameA(path, sizeof(name), name, &filePart);
+        if (!length || length >= sizeof(name))
+            return 0;
     }
     PendingSkinPath[0] = '\0';
     // The user is told of the copy only once it exists.
