@@ -106,6 +106,53 @@ void FitBorders(int first, int second, int extent, int* fitFirst, int* fitSecond
     *fitSecond = extent - *fitFirst;
 }
 
+// The memory contexts that hold a state's image and mask while it is drawn. Making and
+// deleting contexts costs more than the blits of a small item, so one pair is kept for the
+// process; a nested use (there is none today) gets contexts of its own.
+class CPieceContexts {
+public:
+    explicit CPieceContexts(bool withMask)
+    {
+        static HDC keptImage = nullptr;
+        static HDC keptMask = nullptr;
+        static bool busy = false;
+        if (!busy) {
+            if (!keptImage)
+                keptImage = CreateCompatibleDC(nullptr);
+            if (withMask && !keptMask)
+                keptMask = CreateCompatibleDC(nullptr);
+            if (keptImage && (!withMask || keptMask)) {
+                m_image = keptImage;
+                m_mask = withMask ? keptMask : nullptr;
+                m_busy = &busy;
+                busy = true;
+                return;
+            }
+        }
+        m_ownImage = m_image = CreateCompatibleDC(nullptr);
+        if (withMask)
+            m_ownMask = m_mask = CreateCompatibleDC(nullptr);
+    }
+    ~CPieceContexts()
+    {
+        if (m_busy)
+            *m_busy = false;
+        if (m_ownImage)
+            DeleteDC(m_ownImage);
+        if (m_ownMask)
+            DeleteDC(m_ownMask);
+    }
+    HDC Image() const { return m_image; }
+    HDC Mask() const { return m_mask; }
+
+private:
+    HDC m_image = nullptr;
+    HDC m_mask = nullptr;
+    HDC m_ownImage = nullptr;
+    HDC m_ownMask = nullptr;
+    bool* m_busy = nullptr;
+};
+
 } // namespace
 
 int BlitSkinPiece(HDC target, HDC imageDC, HDC maskDC, HDC, void* alphaPixels, int colorKeyed, int x, int y,
@@ -147,22 +194,24 @@ int DrawSkinImage(SKINSTATE* state, HDC dc, RECT* rect, int frame)
     if (width < 1 || height < 1)
         return 1;
 
-    COLORREF oldBack = SetBkColor(dc, RGB(255, 255, 255));
-    COLORREF oldText = SetTextColor(dc, RGB(0, 0, 0));
     bool keyed = state->ColorKeyed && !state->AlphaPixels && state->Mask;
-    HDC imageDC = CreateCompatibleDC(dc);
-    HDC maskDC = keyed ? CreateCompatibleDC(dc) : nullptr;
-    if (!imageDC || (keyed && !maskDC)) {
-        if (imageDC)
-            DeleteDC(imageDC);
-        if (maskDC)
-            DeleteDC(maskDC);
-        SetBkColor(dc, oldBack);
-        SetTextColor(dc, oldText);
+    CPieceContexts contexts(keyed);
+    HDC imageDC = contexts.Image();
+    HDC maskDC = contexts.Mask();
+    if (!imageDC || (keyed && !maskDC))
+        return 0;
+    // A bitmap that cannot be selected (one held by another context) is not drawn at all,
+    // rather than drawing whatever the context held before.
+    HGDIOBJ oldImage = SelectObject(imageDC, state->hBitmap);
+    if (!oldImage)
+        return 0;
+    HGDIOBJ oldMask = keyed ? SelectObject(maskDC, state->Mask) : nullptr;
+    if (keyed && !oldMask) {
+        SelectObject(imageDC, oldImage);
         return 0;
     }
-    HGDIOBJ oldImage = SelectObject(imageDC, state->hBitmap);
-    HGDIOBJ oldMask = keyed ? SelectObject(maskDC, state->Mask) : nullptr;
+    COLORREF oldBack = SetBkColor(dc, RGB(255, 255, 255));
+    COLORREF oldText = SetTextColor(dc, RGB(0, 0, 0));
 
     const int fx = frame * state->FrameWidth;
     const int L = NotNegative(state->LeftWidth), R = NotNegative(state->RightWidth);
@@ -212,11 +261,8 @@ int DrawSkinImage(SKINSTATE* state, HDC dc, RECT* rect, int frame)
     }
 
     SelectObject(imageDC, oldImage);
-    DeleteDC(imageDC);
-    if (maskDC) {
+    if (maskDC)
         SelectObject(maskDC, oldMask);
-        DeleteDC(maskDC);
-    }
     SetBkColor(dc, oldBack);
     SetTextColor(dc, oldText);
     return 1;

@@ -18,9 +18,18 @@ constexpr int MAX_USEFUL_INTENSITY = 25600;
 // Canvases up to this many pixels are kept between calls; a larger one is made for the call.
 constexpr int KEPT_CANVAS_PIXELS = 512 * 512;
 
+// A skin file can ask for any number of passes; past a few dozen the shape has long spread
+// into an even haze, while each pass costs a walk over the whole canvas on every paint.
+constexpr int MAX_BLUR_PASSES = 25;
+
+int LimitBlur(int blur)
+{
+    return blur < 0 ? 0 : blur > MAX_BLUR_PASSES ? MAX_BLUR_PASSES : blur;
+}
+
 int ShadowMargin(int blur)
 {
-    return (blur > 0 ? blur : 0) * 2 + 2;
+    return LimitBlur(blur) * 2 + 2;
 }
 
 int Min0(int v) { return v < 0 ? v : 0; }
@@ -32,19 +41,25 @@ int Max0(int v) { return v > 0 ? v : 0; }
 // independently, so one byte plane gives exactly that byte's result.
 void BlurPlane(BYTE* plane, int width, int height, int passes)
 {
+    if (width < 1 || height < 1)
+        return;
+    static std::vector<BYTE> white;
+    if ((int)white.size() < width)
+        white.assign((size_t)width, 255);
     for (int pass = 0; pass < passes; ++pass) {
         for (int y = 0; y < height; ++y) {
             BYTE* row = plane + (size_t)y * width;
-            const BYTE* up = y > 0 ? row - width : nullptr;
-            const BYTE* down = y + 1 < height ? row + width : nullptr;
-            for (int x = 0; x < width; ++x) {
-                int sum = 3 * row[x];
-                sum += x > 0 ? row[x - 1] : 255;
-                sum += x + 1 < width ? row[x + 1] : 255;
-                sum += up ? up[x] : 255;
-                sum += down ? down[x] : 255;
-                row[x] = (BYTE)(sum / 7);
+            const BYTE* up = y > 0 ? row - width : white.data();
+            const BYTE* down = y + 1 < height ? row + width : white.data();
+            if (width == 1) {
+                row[0] = (BYTE)((up[0] + 255 + 3 * row[0] + 255 + down[0]) / 7);
+                continue;
             }
+            row[0] = (BYTE)((up[0] + 255 + 3 * row[0] + row[1] + down[0]) / 7);
+            for (int x = 1; x + 1 < width; ++x)
+                row[x] = (BYTE)((up[x] + row[x - 1] + 3 * row[x] + row[x + 1] + down[x]) / 7);
+            int last = width - 1;
+            row[last] = (BYTE)((up[last] + row[last - 1] + 3 * row[last] + 255 + down[last]) / 7);
         }
     }
 }
@@ -74,44 +89,34 @@ void BlendCoverage(BYTE* backgroundTop, int strideBytes, const BYTE* plane, int 
                 pixels[x] = (old & ~RGB_BITS) | target;
                 continue;
             }
-            DWORD blended = old & ~RGB_BITS;
-            for (int shift = 0; shift < 24; shift += 8) {
-                int o = (int)((old >> shift) & 0xFF);
-                int t = (int)((target >> shift) & 0xFF);
-                blended |= (DWORD)(((t - o) * a + o * 256) / 256) << shift;
-            }
+            // ((t - o) x a + o x 256) / 256 is o x (256 - a) + t x a over 256, never negative;
+            // red and blue share one multiply, 16 bits apart, without spilling into each other.
+            DWORD keep = (DWORD)(256 - a);
+            DWORD redBlue = (((old & 0xFF00FF) * keep + (target & 0xFF00FF) * (DWORD)a) >> 8) & 0xFF00FF;
+            DWORD green = (((old & 0x00FF00) * keep + (target & 0x00FF00) * (DWORD)a) >> 8) & 0x00FF00;
+            DWORD blended = (old & ~RGB_BITS) | redBlue | green;
             pixels[x] = blended;
         }
     }
 }
 
-// A memory context with two 32-bit top-down DIB sections: the canvas the shape is drawn on and
+// A memory context with two 32-bit DIB sections: the canvas the shape is drawn on and
 // the copy of the picture behind it. The pixels are worked on in place, without copies.
 struct ShadowSurface {
     HDC dc = nullptr;
     HBITMAP canvas = nullptr;
     HBITMAP back = nullptr;
-    BYTE* canvasBits = nullptr;
-    BYTE* backBits = nullptr;
+    BYTE* canvasTop = nullptr;  // top row of the bottom-up pixels
+    BYTE* backTop = nullptr;
     HGDIOBJ original = nullptr;
     int width = 0;
     int height = 0;
 };
 
-HBITMAP CreateTopDownDib(int width, int height, BYTE** bits)
+// The first byte of the top row of a bottom-up 32-bit DIB section; rows go down by -stride.
+BYTE* TopRow(void* bits, int width, int height)
 {
-    BITMAPINFO info;
-    memset(&info, 0, sizeof(info));
-    info.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
-    info.bmiHeader.biWidth = width;
-    info.bmiHeader.biHeight = -height;
-    info.bmiHeader.biPlanes = 1;
-    info.bmiHeader.biBitCount = 32;
-    info.bmiHeader.biCompression = BI_RGB;
-    void* pixels = nullptr;
-    HBITMAP dib = CreateDIBSection(nullptr, &info, DIB_RGB_COLORS, &pixels, nullptr, 0);
-    *bits = dib ? (BYTE*)pixels : nullptr;
-    return dib;
+    return (BYTE*)bits + (size_t)(height - 1) * width * 4;
 }
 
 void DestroySurface(ShadowSurface* s)
@@ -131,12 +136,16 @@ void DestroySurface(ShadowSurface* s)
 bool CreateSurface(ShadowSurface* s, int width, int height)
 {
     s->dc = CreateCompatibleDC(nullptr);
-    s->canvas = CreateTopDownDib(width, height, &s->canvasBits);
-    s->back = CreateTopDownDib(width, height, &s->backBits);
+    void* canvasBits = nullptr;
+    void* backBits = nullptr;
+    s->canvas = CreateDib32(width, height, &canvasBits);
+    s->back = CreateDib32(width, height, &backBits);
     if (!s->dc || !s->canvas || !s->back) {
         DestroySurface(s);
         return false;
     }
+    s->canvasTop = TopRow(canvasBits, width, height);
+    s->backTop = TopRow(backBits, width, height);
     s->original = SelectObject(s->dc, s->canvas);
     s->width = width;
     s->height = height;
@@ -155,10 +164,13 @@ public:
     {
         if (!IsImageSizeAccepted(width, height))
             return;
-        if (!g_keptSurfaceBusy && (long long)width * height <= KEPT_CANVAS_PIXELS) {
+        // Grown to hold both the old and the new size, as long as that stays modest.
+        int keptWidth = width > g_keptSurface.width ? width : g_keptSurface.width;
+        int keptHeight = height > g_keptSurface.height ? height : g_keptSurface.height;
+        if (!g_keptSurfaceBusy && (long long)keptWidth * keptHeight <= KEPT_CANVAS_PIXELS) {
             if (g_keptSurface.width < width || g_keptSurface.height < height) {
-                int w = width > g_keptSurface.width ? width : g_keptSurface.width;
-                int h = height > g_keptSurface.height ? height : g_keptSurface.height;
+                int w = keptWidth;
+                int h = keptHeight;
                 DestroySurface(&g_keptSurface);
                 if (!CreateSurface(&g_keptSurface, w, h))
                     return;
@@ -196,7 +208,7 @@ public:
         BYTE* plane = g_plane.data();
         bool anyShape = false;
         for (int row = 0; row < m_height; ++row) {
-            const BYTE* src = s->canvasBits + (size_t)row * s->width * 4;
+            const BYTE* src = s->canvasTop - (ptrdiff_t)row * s->width * 4;
             BYTE* dst = plane + (size_t)row * m_width;
             for (int col = 0; col < m_width; ++col) {
                 dst[col] = src[col * 4];
@@ -208,8 +220,8 @@ public:
         SelectObject(s->dc, s->back);
         BitBlt(s->dc, 0, 0, m_width, m_height, target, x, y, SRCCOPY);
         GdiFlush();
-        BlurPlane(plane, m_width, m_height, blur);
-        BlendCoverage(s->backBits, s->width * 4, plane, m_width, m_height, intensity, color);
+        BlurPlane(plane, m_width, m_height, LimitBlur(blur));
+        BlendCoverage(s->backTop, -s->width * 4, plane, m_width, m_height, intensity, color);
         BitBlt(target, x, y, m_width, m_height, s->dc, 0, 0, SRCCOPY);
         SelectObject(s->dc, s->canvas);
     }
@@ -367,8 +379,8 @@ int BlurAndBlendShadow(HBITMAP background, HBITMAP canvas, int blur, int intensi
         for (int x = 0; x < width; ++x)
             dst[x] = src[x * 4];
     }
-    BlurPlane(plane.data(), width, height, blur);
-    BlendCoverage(back + (size_t)(height - 1) * width * 4, -width * 4, plane.data(), width, height, intensity,
+    BlurPlane(plane.data(), width, height, LimitBlur(blur));
+    BlendCoverage(TopRow(back, width, height), -width * 4, plane.data(), width, height, intensity,
                   color);
     SetBitmapPixels(background, 32, back);
     FreeBitmapPixels(back);

@@ -3,6 +3,7 @@
 // black on a white canvas, blurred with a small five-tap kernel and blended in a colour onto
 // the picture behind; the text or icon is then drawn on top. A glow is a shadow with offset 0.
 //
+// Blur passes above 25 count as 25.
 // Colours are COLORREF values as skins store them. The blend writes the colour's red value into
 // the pixel's blue byte and its blue value into the red byte (green stays green), so a shadow
 // shows with red and blue exchanged against the same value used as a text colour; skins are

@@ -9,6 +9,7 @@
 #include "support/shadow_glow.h"
 
 #include <cstring>
+#include <vector>
 
 using lvtest::CPaintCanvas;
 using lvtest::MakeDib;
@@ -42,6 +43,23 @@ TEST(ShadowBlur, InPlaceFiveTapKernelGivesTheseWeights)
         EXPECT_EQ(r.grey * 0x010101u, read.At(r.x, r.y)) << r.x << "," << r.y;
     DeleteObject(background);
     DeleteObject(canvas);
+}
+
+TEST(ShadowBlur, PassesAreLimitedSoAHugeBlurStaysCheap)
+{
+    auto run = [](int blur) {
+        HBITMAP background = MakeDib(40, 40, [](int, int) { return 0x00FFFFFFu; });
+        HBITMAP canvas = WhiteWithBlack(40, 40, [](int x, int y) { return x > 15 && x < 25 && y > 15 && y < 25; });
+        EXPECT_EQ(1, BlurAndBlendShadow(background, canvas, blur, 100, RGB(0, 0, 0)));
+        DWORD* pixels = (DWORD*)CopyBitmapPixels(background, 32);
+        std::vector<DWORD> result(pixels, pixels + 40 * 40);
+        FreeBitmapPixels(pixels);
+        DeleteObject(background);
+        DeleteObject(canvas);
+        return result;
+    };
+    EXPECT_EQ(run(25), run(2000000000));
+    EXPECT_NE(run(24), run(25));
 }
 
 struct BlendCase {

@@ -244,7 +244,18 @@ TEST_F(SkinText, IconSitsAtItsOffsetWithTheStateEffectUnlessTurnedOff)
         else
             EXPECT_GT(shadow, 0);
     }
+    // Without an icon the image-list image is drawn at the same place, never with an effect.
+    GlobalOptions.bDisableGlow = 0;
+    HIMAGELIST list = ImageList_Create(16, 16, ILC_COLOR32 | ILC_MASK, 1, 1);
+    ASSERT_NE(-1, ImageList_AddIcon(list, icon));
+    canvas.Fill(WHITE);
     RECT rect = {0, 0, 60, 40};
+    ASSERT_EQ(1, DrawSkinIcon(skin.Data(), canvas.DC(), nullptr, &rect, 10, 10, 6, 16, 0, list, 0));
+    RECT listInk = canvas.Bounds([](DWORD c) { return c == 0x0000FF; });
+    EXPECT_EQ(12, listInk.left);
+    EXPECT_EQ(11, listInk.top);
+    EXPECT_EQ(0, canvas.Count([](int, int, DWORD c) { return c != WHITE && c != 0x0000FF; }));
+    ImageList_Destroy(list);
     EXPECT_EQ(0, DrawSkinIcon(skin.Data(), canvas.DC(), icon, &rect, 0, 0, 99, 16, 0, nullptr, 0));
     EXPECT_EQ(0, DrawSkinIcon(skin.Data(), canvas.DC(), icon, nullptr, 0, 0, 6, 16, 0, nullptr, 0));
     DestroyIcon(icon);
