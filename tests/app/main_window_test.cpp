@@ -7,6 +7,7 @@
 #include "bar/bar_list.h"
 #include "support/text_helpers.h"
 #include "test_support/test_env.h"
+#include "themes/theme_lifecycle.h"
 
 #include <gtest/gtest.h>
 #include <shlobj.h>
@@ -34,6 +35,11 @@ protected:
         RegisterWindowClasses(GetModuleHandleA(NULL));
         m_main = CreateMainWindow(GetModuleHandleA(NULL));
         ASSERT_NE(m_main, (HWND)NULL);
+        // These cases count what reaches stand-in bars: the default theme's bars stay out.
+        CloseThemeWithoutSaving();
+        MSG pending;
+        while (PeekMessageA(&pending, NULL, 0, 0, PM_REMOVE))
+            DispatchMessageA(&pending);
     }
     void TearDown() override
     {
