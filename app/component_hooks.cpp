@@ -133,6 +133,4 @@ HWND FindAlwaysOnTopAfterWindow(HWND barWindow, int order) { return FindWindowAf
 void RecountSkinProductBars(LPARAM) {}
 int RunFolderMenuDefaultVerb(void*, void*) { return 0; }
 
-int IsLiveItem(const void*) { return 0; }
-int IsLiveSection(const void*) { return 0; }
 int IsBarUnassociated(CVarnelMenuObject*) { return 0; }
