@@ -3,6 +3,7 @@
 #include "app/app_messages.h"
 #include "app/global_state.h"
 #include "skin/skin_data.h"
+#include "test_support/bar_test_owner.h"
 #include "test_support/test_env.h"
 
 #include <gtest/gtest.h>
@@ -15,19 +16,7 @@ class BarServices : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        HINSTANCE instance = GetModuleHandleA(NULL);
-        WNDCLASSA owner = {};
-        owner.lpfnWndProc = DefWindowProcA;
-        owner.hInstance = instance;
-        owner.lpszClassName = "LvServicesOwner";
-        RegisterClassA(&owner);
-        WNDCLASSA bar = {};
-        bar.lpfnWndProc = CVarnelMenuObject::BarWindowProc_Static;
-        bar.hInstance = instance;
-        bar.lpszClassName = LV_TOOLBAR_CLASS;
-        RegisterClassA(&bar);
-        m_owner = CreateWindowA("LvServicesOwner", "", WS_POPUP, 0, 0, 10, 10, NULL, NULL, instance, NULL);
-        m_bar = new CVarnelMenuObject(m_owner);
+        m_bar = new CVarnelMenuObject(m_owner.Window());
         memset(&m_skin, 0, sizeof(m_skin));
         m_skin.TransparentMargins = {-1, -1, -1, -1};
         memcpy(m_savedVolatile, LayerVolatileFlags, sizeof(m_savedVolatile));
@@ -38,13 +27,12 @@ protected:
         m_bar->Skin = NULL;
         m_bar->NoSave = 1;
         m_bar->Release();
-        DestroyWindow(m_owner);
         memcpy(LayerVolatileFlags, m_savedVolatile, sizeof(m_savedVolatile));
         memcpy(LayerHiddenFlags, m_savedHidden, sizeof(m_savedHidden));
     }
     bool Visible() { return IsWindowVisible(m_bar->Window) != 0; }
 
-    HWND m_owner = NULL;
+    lvtest::CBarTestOwner m_owner;
     CVarnelMenuObject* m_bar = NULL;
     SKINDATA m_skin;
     int m_savedVolatile[LAYER_COUNT], m_savedHidden[LAYER_COUNT];

@@ -5,6 +5,8 @@
 #include "bar/bar_list.h"
 #include "bar/menu_object.h"
 #include "skin/skin_data.h"
+#include "test_support/bar_test_owner.h"
+#include "test_support/test_env.h"
 
 #include <gtest/gtest.h>
 
@@ -16,42 +18,22 @@ namespace {
 // Real bars on a plain owner window, each in the bar list through its constructor.
 class BarsOnOwner : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
-        HINSTANCE instance = GetModuleHandleA(NULL);
-        WNDCLASSA owner = {};
-        owner.lpfnWndProc = DefWindowProcA;
-        owner.hInstance = instance;
-        owner.lpszClassName = "LvBarTestOwner";
-        RegisterClassA(&owner);
-        WNDCLASSA bar = {};
-        bar.lpfnWndProc = CVarnelMenuObject::BarWindowProc_Static;
-        bar.hInstance = instance;
-        bar.lpszClassName = LV_TOOLBAR_CLASS;
-        RegisterClassA(&bar);
-        m_owner = CreateWindowA("LvBarTestOwner", "", WS_POPUP, 0, 0, 10, 10, NULL, NULL, instance, NULL);
-        m_savedMain = MainWindowHandle;
-        MainWindowHandle = m_owner;
-    }
     void TearDown() override
     {
         for (CVarnelMenuObject* bar : m_bars) {
             bar->NoSave = 1;
             bar->Release();
         }
-        MainWindowHandle = m_savedMain;
-        DestroyWindow(m_owner);
     }
     CVarnelMenuObject* MakeBar()
     {
-        CVarnelMenuObject* bar = new CVarnelMenuObject(m_owner);
+        CVarnelMenuObject* bar = new CVarnelMenuObject(m_owner.Window());
         m_bars.push_back(bar);
         return bar;
     }
     void ShowNow(CVarnelMenuObject* bar) { ShowWindow(bar->Window, SW_SHOWNOACTIVATE); }
 
-    HWND m_owner = NULL;
-    HWND m_savedMain = NULL;
+    lvtest::CBarTestOwner m_owner;
     std::vector<CVarnelMenuObject*> m_bars;
 };
 
