@@ -42,7 +42,6 @@
 #define LV_STATSMONITOR_PROP "lpStatsMonitor"
 #define LV_WINTAB_ATOM "LVWinTabEnabled"
 #define LV_SHELLHOOK_DLL "ShellHook.dll"
-#define LV_STARTUP_THEME_FILE "Velmora.ini"
 
 // Registered messages of the main window.
 #define LVSTR_UPDATEVXSKINRUNNING "WM_UPDATEVXSKINRUNNING"

@@ -12,8 +12,6 @@
 #include "themes/theme_lifecycle.h"
 #include "themes/theme_loader.h"
 #include "skin/skin_cache.h"
-#include "support/os_version.h"
-#include "support/window_helpers.h"
 
 #include <new>
 
@@ -22,8 +20,6 @@ CStatsMonitor* StatsMonitorObject;
 }
 
 int IsFirstRunOfProgram() { return IsFirstRun(); }
-int QueryOSVersionClass() { return GetOSVersionClass(); }
-void PrepareUserNameToken() { InitUserName(); }
 void ShowTaskbarAfterCrash() {}
 void InstallCrashHandler() {}
 void RefreshStartWithWindows() {}
@@ -33,7 +29,6 @@ WNDPROC GetHelperLinesProcedure() { return DefWindowProcA; }
 
 void GiveInstanceToComponents(HINSTANCE) {}
 void StartTrayServerEntry() {}
-void SetProgramFolders(const char* folder) { InitAppFolders(folder); }
 void CreateMostUsedList() {}
 void GiveInstanceToTaskbarHiding(HINSTANCE) {}
 void LoadOptions() { LoadGlobalOptions(); }
@@ -43,6 +38,7 @@ void StartShellMonitor(HWND mainWindow)
 {
     delete StatsMonitorObject;
     StatsMonitorObject = new (std::nothrow) CStatsMonitor(mainWindow);
+    SetWinTabEnabled(GlobalOptions.bWinTabEnabled);
 }
 void ResetThemeStateAtStart() { ResetThemeState(); }
 void CreateDesktopHandlerBarAtStart(HINSTANCE) {}
@@ -68,8 +64,12 @@ void StopSkinCache() { FreeAllSkins(); }
 void SaveOptions() { SaveGlobalOptions(); }
 void ShowTaskbarNow() {}
 
-void CloseEditorWindows() {}
-void SetApplicationClosing(int closing) { SetAppClosing(closing); }
+void CloseEditorWindows()
+{
+    HWND options = GetGeneralOptionsDialog();
+    if (options)
+        SendMessageA(options, WM_COMMAND, 1, -1);
+}
 int SaveAndCloseThemeForExit() { return SaveAndCloseTheme(); }
 int PromptSaveThemeForSessionEnd() { return PromptSaveThemeForLogOff(); }
 void SaveThemeForSessionEnd() { SaveTheme(); }
@@ -82,28 +82,22 @@ void GiveMenuToTrayIcon(HMENU menu) { DestroyMenu(menu); }
 UINT TrackTrayIconMenu(HMENU) { return 0; }
 int IsBarEditMenuToggleOn() { return 0; }
 void UpdateTrayIconShown() {}
-void CheckFullScreenWindowFor(HWND window) { CheckFullScreenWindow(window); }
-int IsFullScreenAppRunning() { return IsFullScreenAppActive(); }
 void ShellMonitorWindowCreated(HWND window) { UpdateWindowMenuBand(window, 1); }
 void ShellMonitorWindowDestroyed(HWND window) { UpdateWindowMenuBand(window, 0); }
 void ShellMonitorSeesMessage(UINT message, WPARAM wParam, LPARAM lParam) { IsEndExplorerHookMessage(message, wParam, lParam); }
 void HelperLinesMainHookEntry() {}
-int GetWindowProgramName(HWND window, char* baseName, int size)
-{
-    if (!baseName || size <= 0)
-        return 0;
-    return GetWindowModuleFileName(window, NULL, 0, baseName, (size_t)size);
-}
 int IsDesktopHandlerBarWindow(HWND) { return 0; }
 
-LRESULT OnDragBarMove(int, int) { return 0; }
-LRESULT OnDragBarDrop(int, int) { return 0; }
-LRESULT OnDragBarCancel() { return 0; }
+int GetBarStoredPosition(CVarnelMenuObject*, POINT*) { return 0; }
+int GetBarRectWithAutohide(CVarnelMenuObject*, RECT*) { return 0; }
+HMONITOR GetBarMonitor(CVarnelMenuObject*) { return NULL; }
+void UserSetBarPosition(CVarnelMenuObject*, int, int) {}
+void CancelBarDragOn(CVarnelMenuObject*) {}
 
 void OpenThemeBrowserOn(int) {}
 void OpenThemeEditor() {}
 void OpenAboutBox(HWND) {}
-void OpenGeneralOptions() { OpenGeneralOptionsDialog(NULL); }
+void OpenGeneralOptions() { OpenGeneralOptionsDialog(GetMainWindow()); }
 void RunCreateNewBarDialog(HWND) {}
 void SaveThemeWithScreenshot() {}
 void OpenThemeDescription() {}
@@ -115,8 +109,6 @@ void RetrieveLostBars()
 }
 void RevertTheme() {}
 void SaveAndReloadTheme() {}
-void ClearRecentThemeList() { ClearRecentThemes(); }
-void OpenCurrentThemeFolder() {}
 void OpenSkinLibrary() {}
 void NewBarFromTemplate() {}
 void OpenThemeStyles() {}
@@ -133,8 +125,7 @@ void ApplyRecordedTaskbarHiding() {}
 void RefreshHiddenTaskbar() {}
 void NotifyEditorsOfBar(BarNotice, CVarnelMenuObject*) {}
 void ForgetBarInEditors(BarNotice, const void*) {}
-void ForgetRecentlyActivatedWindow() { SetRecentlyActivatedWindow(NULL); }
-LRESULT RunTextCommand(HWND, const char*) { return 0; }
+LRESULT RunTextCommand(HWND, char*) { return 0; }
 void RemoveItemNow(CVarnelMenuItem*) {}
 void RemoveSectionNow(CVarnelMenuSection*) {}
 void ReleaseClosedBar(CVarnelMenuObject*) {}

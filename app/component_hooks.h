@@ -11,8 +11,6 @@ class CVarnelMenuItem;
 
 // Start of the process.
 int IsFirstRunOfProgram();                 // 1: no settings written yet
-int QueryOSVersionClass();                 // 0 to 4
-void PrepareUserNameToken();
 void ShowTaskbarAfterCrash();
 void InstallCrashHandler();
 void RefreshStartWithWindows();
@@ -23,7 +21,6 @@ WNDPROC GetHelperLinesProcedure();
 // Creation of the main window, in the order it runs.
 void GiveInstanceToComponents(HINSTANCE instance);
 void StartTrayServerEntry();
-void SetProgramFolders(const char* folder);
 void CreateMostUsedList();
 void GiveInstanceToTaskbarHiding(HINSTANCE instance);
 void LoadOptions();
@@ -49,7 +46,6 @@ void ShowTaskbarNow();
 
 // Closing and the end of the session.
 void CloseEditorWindows();
-void SetApplicationClosing(int closing);
 int SaveAndCloseThemeForExit();            // 0: the user cancelled
 int PromptSaveThemeForSessionEnd();        // 0 with cancelled set: the user chose Cancel
 void SaveThemeForSessionEnd();
@@ -63,19 +59,19 @@ void GiveMenuToTrayIcon(HMENU menu);
 UINT TrackTrayIconMenu(HMENU popup);       // the chosen command, 0 for none
 int IsBarEditMenuToggleOn();
 void UpdateTrayIconShown();
-void CheckFullScreenWindowFor(HWND window);
-int IsFullScreenAppRunning();
 void ShellMonitorWindowCreated(HWND window);
 void ShellMonitorWindowDestroyed(HWND window);
 void ShellMonitorSeesMessage(UINT message, WPARAM wParam, LPARAM lParam);
 void HelperLinesMainHookEntry();
-int GetWindowProgramName(HWND window, char* baseName, int size);
 int IsDesktopHandlerBarWindow(HWND window);
 
-// Drags of bars started from outside the program.
-LRESULT OnDragBarMove(int x, int y);
-LRESULT OnDragBarDrop(int x, int y);
-LRESULT OnDragBarCancel();
+// What a bar drag needs of the bar.
+int GetBarStoredPosition(CVarnelMenuObject* bar, POINT* position);
+int GetBarRectWithAutohide(CVarnelMenuObject* bar, RECT* rect);
+HMONITOR GetBarMonitor(CVarnelMenuObject* bar);
+void UserSetBarPosition(CVarnelMenuObject* bar, int x, int y);
+// Ends a cancelled drag on the bar: a mouse move at (0, 0), tracked and hovered items back to normal.
+void CancelBarDragOn(CVarnelMenuObject* bar);
 
 // Commands that open or run other components.
 void OpenThemeBrowserOn(int page);
@@ -88,8 +84,6 @@ void OpenThemeDescription();
 void RetrieveLostBars();
 void RevertTheme();
 void SaveAndReloadTheme();
-void ClearRecentThemeList();
-void OpenCurrentThemeFolder();
 void OpenSkinLibrary();
 void NewBarFromTemplate();
 void OpenThemeStyles();
@@ -109,9 +103,9 @@ enum BarNotice { BarNewPopup, BarThemeLoaded, BarCreated, BarShowing, BarHiding,
 void NotifyEditorsOfBar(BarNotice notice, CVarnelMenuObject* bar);
 // A bar that is closing or closed may be gone already: its address only identifies it and is never followed.
 void ForgetBarInEditors(BarNotice notice, const void* barIdentity);
-void ForgetRecentlyActivatedWindow();
-// The text of a WM_COPYDATA command, always NUL-terminated here.
-LRESULT RunTextCommand(HWND mainWindow, const char* text);
+// A WM_COPYDATA text command from the sender's window (0 from a second start). The text is a
+// private copy, NUL-terminated within what was sent, which the command may change in place.
+LRESULT RunTextCommand(HWND sender, char* text);
 void RemoveItemNow(CVarnelMenuItem* item);
 void RemoveSectionNow(CVarnelMenuSection* section);
 void ReleaseClosedBar(CVarnelMenuObject* bar);

@@ -1,7 +1,10 @@
 #include "app/global_options.h"
 
 #include "app/app_messages.h"
+#include "app/component_hooks.h"
 #include "app/global_state.h"
+#include "app/menu_hiding.h"
+#include "app/startup.h"
 #include "resources/resource.h"
 #include "support/dialog_helpers.h"
 #include "support/path_helpers.h"
@@ -509,15 +512,13 @@ void ApplyOptionsDialog(HWND dialog)
     int hideTrayIcon = DlgGetCheck(dialog, IDC_HIDE_TRAY_ICON) == BST_CHECKED ? 1 : 0;
     if (hideTrayIcon != GlobalOptions.bHideTrayIcon) {
         GlobalOptions.bHideTrayIcon = hideTrayIcon;
-        int iconExists = g_hooks.TrayIconExists ? g_hooks.TrayIconExists() : 1;
-        if (iconExists && MainWindowHandle) {
+        if (HasTrayIconObject() && MainWindowHandle) {
             static UINT showTrayIcon = RegisterWindowMessageA(LVSTR_SHOWTRAYICON);
             PostMessageA(MainWindowHandle, showTrayIcon, 0, 0);
         }
     }
 
-    if (g_hooks.UpdateHideMenus)
-        g_hooks.UpdateHideMenus();
+    UpdateHideMenus();
 
     int startWithWindows = DlgGetCheck(dialog, IDC_START_WITH_WINDOWS) == BST_CHECKED ? 1 : 0;
     if (startWithWindows != g_dialogStartWithWindows) {
@@ -533,8 +534,7 @@ void ApplyOptionsDialog(HWND dialog)
 
 INT_PTR CALLBACK GeneralOptionsDlgProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam)
 {
-    if (g_hooks.TrackActiveDialog)
-        g_hooks.TrackActiveDialog(dialog, message, wParam);
+    TrackActiveDialog(dialog, message, wParam);
     if (g_hooks.PaintTransparentControls) {
         INT_PTR brush = g_hooks.PaintTransparentControls(dialog, message, wParam, lParam, IDC_OPTIONS_TAB);
         if (brush)

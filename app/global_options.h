@@ -41,9 +41,6 @@ struct GLOBALOPTIONSHOOKS {
     int (*IsStartWithWindowsEnabled)();
     void (*SetStartWithWindows)(int enable);
     int (*RefreshTrayServer)();
-    void (*UpdateHideMenus)();
-    int (*TrayIconExists)();
-    void (*TrackActiveDialog)(HWND dialog, UINT message, WPARAM wParam);
     INT_PTR (*PaintTransparentControls)(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam, int tabId);
     int (*AddTabItem)(HWND tab, const char* text, int index, int image, LPARAM data);
 };

@@ -1,6 +1,8 @@
 #include "app/global_state.h"
 
 #include "app/app_messages.h"
+#include "bar/bar_list.h"
+#include "bar/menu_object.h"
 #include "support/path_helpers.h"
 #include "support/registry_mru.h"
 #include "support/safe_string.h"
@@ -60,15 +62,6 @@ DWORD Now()
     return g_tickCount ? g_tickCount() : GetTickCount();
 }
 
-// A bar window is one of ours carrying its bar object.
-int IsBarWindow(HWND window)
-{
-    if (!window || !GetPropA(window, "lpMenuObject"))
-        return 0;
-    DWORD ours = MainWindowHandle ? GetWindowThreadProcessId(MainWindowHandle, NULL) : GetCurrentThreadId();
-    return GetWindowThreadProcessId(window, NULL) == ours;
-}
-
 int FolderWith(char* out, size_t outSize, const char* base, const char* sub)
 {
     if (!out || outSize == 0)
@@ -124,7 +117,7 @@ int HideVolatileLayers(int send)
     HWND foreground = GetForegroundWindow();
     if (!foreground)
         return 1;
-    if (IsBarWindow(foreground) || GetPropA(foreground, "LVConfigDialog"))
+    if (GetBarFromWindow(foreground) || GetPropA(foreground, "LVConfigDialog"))
         return 0;
     int any = 0;
     for (int i = 0; i < LAYER_COUNT; ++i) {
@@ -361,6 +354,15 @@ int ExpandUserNameToken(const char* source, char* destination, size_t destSize)
     }
     SafeCopy(destination, destSize, result.c_str());
     return found;
+}
+
+int FindBarByTitleProc(HWND barWindow, LPARAM title)
+{
+    CVarnelMenuObject* bar = GetBarFromWindow(barWindow);
+    const char* wanted = reinterpret_cast<const char*>(title);
+    if (!bar || !wanted || bar->IsInternalBar)
+        return 1;
+    return _stricmp(bar->Title, wanted) == 0 ? 0 : 1;
 }
 
 char* AppendSecondNul(char* text, size_t size)

@@ -123,6 +123,10 @@ template <size_t N> inline int ExpandUserNameToken(const char* source, char (&de
     return ExpandUserNameToken(source, destination, N);
 }
 
+// Bar enumeration callback (param: the title): 0 (stop) at the first bar, other than the desktop
+// handler bar, whose title equals the title ignoring case; 1 (go on) otherwise.
+int FindBarByTitleProc(HWND barWindow, LPARAM title);
+
 // Writes a second NUL after the text (the double-NUL lists of SHFileOperationA), cutting the text
 // by one character when the buffer has no room for it. Null for a null text.
 char* AppendSecondNul(char* text, size_t size);

@@ -1,12 +1,14 @@
 #include "app/main_window.h"
 
 #include "app/app_messages.h"
+#include "app/bar_drag.h"
 #include "app/component_hooks.h"
 #include "app/startup.h"
 #include "bar/bar_list.h"
 #include "resources/resource.h"
 
-#include <vector>
+#include <cstring>
+#include <new>
 
 namespace {
 
@@ -27,15 +29,25 @@ int OnDrawMenuIcon(LPARAM lParam)
     return 1;
 }
 
-LRESULT OnCopyData(HWND window, LPARAM lParam)
+// Longest text command taken; commands are paths and short edit records.
+const DWORD MaxTextCommand = 64 * 1024;
+
+LRESULT OnCopyData(WPARAM wParam, LPARAM lParam)
 {
     const COPYDATASTRUCT* data = reinterpret_cast<const COPYDATASTRUCT*>(lParam);
     if (!data || !data->lpData || data->cbData == 0)
         return 0;
-    // The sender promises two NULs at the end, but the text is only trusted as far as cbData.
-    std::vector<char> text(static_cast<const char*>(data->lpData), static_cast<const char*>(data->lpData) + data->cbData);
-    text.push_back('\0');
-    return RunTextCommand(window, text.data());
+    // Any process can send this: the text is read only as far as cbData says, never up to a NUL
+    // the sender may have left out.
+    DWORD size = data->cbData < MaxTextCommand ? data->cbData : MaxTextCommand;
+    char* text = new (std::nothrow) char[size + 1];
+    if (!text)
+        return 0;
+    memcpy(text, data->lpData, size);
+    text[size] = '\0';
+    LRESULT result = RunTextCommand(reinterpret_cast<HWND>(wParam), text);
+    delete[] text;
+    return result;
 }
 
 LRESULT OnTrayIconNotify(WPARAM wParam, LPARAM lParam)
@@ -72,7 +84,7 @@ void OnAfterThemeLoad()
 // A new captioned window whose corner lies outside the work area is moved inside it.
 void KeepNewWindowInWorkArea(HWND window)
 {
-    if (IsFullScreenAppRunning() || !window)
+    if (IsFullScreenAppActive() || !window)
         return;
     LONG style = GetWindowLongA(window, GWL_STYLE);
     if ((style & WS_CAPTION) != WS_CAPTION || IsZoomed(window) || IsIconic(window))
@@ -92,7 +104,7 @@ void KeepNewWindowInWorkArea(HWND window)
 void OnShellHookCreated(HWND window)
 {
     ShellMonitorWindowCreated(window);
-    CheckFullScreenWindowFor(window);
+    CheckFullScreenWindow(window);
     KeepNewWindowInWorkArea(window);
 }
 
@@ -169,7 +181,7 @@ LRESULT CALLBACK MainWndProc(HWND window, UINT message, WPARAM wParam, LPARAM lP
         }
         return 1;
     case WM_COPYDATA:
-        return OnCopyData(window, lParam);
+        return OnCopyData(wParam, lParam);
     case WM_COMMAND:
         return OnMainCommand(window, wParam, lParam);
     case WM_TRAYICONNOTIFY:
@@ -187,7 +199,7 @@ LRESULT CALLBACK MainWndProc(HWND window, UINT message, WPARAM wParam, LPARAM lP
         OnAfterThemeLoad();
         break;
     case WM_SHELLHOOK_ACTIVATED:
-        CheckFullScreenWindowFor(reinterpret_cast<HWND>(wParam));
+        CheckFullScreenWindow(reinterpret_cast<HWND>(wParam));
         break;
     case WM_SHELLHOOK_DESTROYED:
         ShellMonitorWindowDestroyed(reinterpret_cast<HWND>(wParam));

@@ -3,10 +3,7 @@
 // requests, and passes every notification on to all bars.
 #include <windows.h>
 
-// The main window, set first thing when it is created; NULL before and after.
-extern HWND MainWindowHandle;
-HWND GetMainWindow();
-HWND GetMainHwnd();
+#include "app/global_state.h"
 
 LRESULT CALLBACK MainWndProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
 

@@ -3,8 +3,20 @@
 #include "app/app_messages.h"
 #include "app/component_hooks.h"
 #include "app/main_window.h"
+#include "support/path_helpers.h"
+
+#include <shellapi.h>
 
 namespace {
+
+void OpenCurrentThemeFolder()
+{
+    if (!CurrentThemePath[0])
+        return;
+    char folder[MAX_PATH] = "";
+    if (GetParentFolder(folder, CurrentThemePath, 0) && folder[0])
+        ShellExecuteA(NULL, NULL, folder, NULL, NULL, SW_SHOWNORMAL);
+}
 
 void Unload(HWND window)
 {
@@ -34,7 +46,7 @@ LRESULT OnMainCommand(HWND window, WPARAM wParam, LPARAM lParam)
     case IDM_THEME_DESCRIPTION_2: OpenThemeDescription(); break;
     case IDM_RETRIEVE_LOST_BARS: RetrieveLostBars(); break;
     case IDM_REVERT_THEME: RevertTheme(); break;
-    case IDM_CLEAR_RECENT_THEMES: ClearRecentThemeList(); break;
+    case IDM_CLEAR_RECENT_THEMES: ClearRecentThemes(); break;
     case IDM_OPEN_THEME_FOLDER: OpenCurrentThemeFolder(); break;
     case IDM_SKIN_LIBRARY: OpenSkinLibrary(); break;
     case IDM_BAR_FROM_TEMPLATE: NewBarFromTemplate(); break;

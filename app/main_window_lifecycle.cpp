@@ -6,7 +6,11 @@
 #include "app/main_window.h"
 #include "app/startup.h"
 #include "bar/bar_list.h"
+#include "support/monitors.h"
+#include "support/os_version.h"
+#include "support/path_helpers.h"
 #include "support/safe_string.h"
+#include "support/text_helpers.h"
 
 namespace {
 
@@ -22,40 +26,27 @@ void LoadTreeIcons()
                 LoadImageA(AppInstance, MAKEINTRESOURCEA(TreeIconIds[i]), IMAGE_ICON, 16, 16, 0));
 }
 
-// The program's folder, ending with a backslash.
-void GetProgramFolder(char* folder, size_t size)
-{
-    char path[MAX_PATH] = "";
-    DWORD length = GetModuleFileNameA(NULL, path, sizeof(path));
-    if (length == 0 || length >= sizeof(path)) {
-        SafeCopy(folder, size, "");
-        return;
-    }
-    char* slash = strrchr(path, '\\');
-    if (slash)
-        slash[1] = '\0';
-    SafeCopy(folder, size, path);
-}
-
 } // namespace
 
 LRESULT OnMainCreate(HWND window)
 {
-    DeleteAtomEverywhere(LV_START_ATOM);
+    GlobalDeleteAtomAll(LV_START_ATOM);
     MainWindowHandle = window;
     RegisterMainWindowMessages();
 
     GiveInstanceToComponents(AppInstance);
+    CacheOSVersionClass();
+    InitMonitorApi();
     WriteLastProgramPath();
     if (!FindWindowA("Shell_TrayWnd", "DOdozEdored"))
         StartTrayServerEntry();
     LoadTreeIcons();
     SetPropA(window, LV_MAIN_WINDOW_PROP, reinterpret_cast<HANDLE>(1));
 
-    char folder[MAX_PATH];
-    GetProgramFolder(folder, sizeof(folder));
+    char folder[MAX_PATH] = "";
+    GetModuleDirectory(folder);
     SetCurrentDirectoryA(folder);
-    SetProgramFolders(folder);
+    InitAppFolders(folder);
 
     CreateMostUsedList();
     GiveInstanceToTaskbarHiding(AppInstance);
@@ -68,10 +59,7 @@ LRESULT OnMainCreate(HWND window)
     SetCurrentDirectoryA(folder);
     CreateDesktopHandlerBarAtStart(AppInstance);
 
-    char startupTheme[MAX_PATH];
-    SafeCopy(startupTheme, sizeof(startupTheme), folder);
-    SafeAppend(startupTheme, sizeof(startupTheme), LV_STARTUP_THEME_FILE);
-    LoadStartupTheme(startupTheme);
+    LoadStartupTheme(StartupThemePath);
     return 0;
 }
 
@@ -96,11 +84,11 @@ LRESULT OnMainClose(HWND window)
 {
     CloseEditorWindows();
     CloseThreadDialogs(1);
-    SetApplicationClosing(1);
+    SetAppClosing(1);
     if (SaveAndCloseThemeForExit()) {
         DestroyWindow(window);
         return 0;
     }
-    SetApplicationClosing(0);
+    SetAppClosing(0);
     return 0;
 }

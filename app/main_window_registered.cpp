@@ -83,7 +83,7 @@ void OnBarNotice(BarNotice notice, WPARAM wParam)
 {
     CVarnelMenuObject* bar = reinterpret_cast<CVarnelMenuObject*>(wParam);
     if (notice == BarHiding || notice == BarClosing)
-        ForgetRecentlyActivatedWindow();
+        SetRecentlyActivatedWindow(NULL);
     if (notice == BarClosing || notice == BarClosed) {
         if (bar)
             ForgetBarInEditors(notice, bar);
@@ -204,7 +204,7 @@ RegisteredOutcome OnMainRegisteredMessage(HWND window, UINT message, WPARAM wPar
     }
     if (message == m.GetAfterWindowOnTop) {
         HWND bar = reinterpret_cast<HWND>(wParam);
-        if (!IsFullScreenAppRunning() && IndexOfBarWindow(bar) >= 0)
+        if (!IsFullScreenAppActive() && IndexOfBarWindow(bar) >= 0)
             *result = reinterpret_cast<LRESULT>(FindAlwaysOnTopAfterWindow(bar, static_cast<int>(lParam)));
         return RegisteredDone;
     }

@@ -3,6 +3,7 @@
 #include "app/component_hooks.h"
 #include "app/main_window.h"
 #include "bar/bar_list.h"
+#include "support/window_helpers.h"
 
 #include <cstring>
 
@@ -15,7 +16,7 @@ void RelayToBars(UINT message, WPARAM wParam, LPARAM lParam)
 int IsWindowExcludedFromMenuHiding(HWND window)
 {
     char name[MAX_PATH] = "";
-    GetWindowProgramName(window, name, sizeof(name));
+    GetWindowModuleFileName(window, NULL, 0, name, sizeof(name));
     if (!name[0])
         return 0;
     return lstrcmpiA(name, "lunavex.exe") == 0 || lstrcmpiA(name, "velmora.exe") == 0;

@@ -30,20 +30,6 @@ int HasCommandSwitch(const char* commandLine, const char* switchText)
     return commandLine && switchText && strstr(commandLine, switchText) != NULL;
 }
 
-void DeleteAtomEverywhere(const char* name)
-{
-    // GlobalDeleteAtom only lowers the reference count: repeat while the atom is still found, and
-    // stop should a delete ever fail so this cannot spin.
-    for (int guard = 0; guard < 0x10000; ++guard) {
-        ATOM atom = GlobalFindAtomA(name);
-        if (!atom)
-            return;
-        SetLastError(ERROR_SUCCESS);
-        if (GlobalDeleteAtom(atom) != 0 || GetLastError() != ERROR_SUCCESS)
-            return;
-    }
-}
-
 void TrackActiveDialog(HWND dialog, UINT message, WPARAM wParam)
 {
     if (message != WM_ACTIVATE)

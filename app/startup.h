@@ -3,8 +3,8 @@
 // and the one message loop.
 #include <windows.h>
 
-extern HINSTANCE AppInstance;
-extern int OSVersionClass;
+#include "app/global_state.h"
+
 // 1 only on a first run the user started; cleared once the editor opened after the first theme load.
 extern int StartedByUser;
 // The modeless dialog the message loop offers keyboard messages to.
@@ -22,8 +22,6 @@ BOOL CALLBACK PostOrphanedWidgetsQuit(HWND window, LPARAM param);
 
 // 1 when the switch text occurs anywhere in the command line (case-sensitive).
 int HasCommandSwitch(const char* commandLine, const char* switchText);
-// Deletes the global atom as often as it is still found.
-void DeleteAtomEverywhere(const char* name);
 
 // The text a second start hands to the running instance: leading blanks skipped, and one pair of
 // enclosing quotes removed unless the text is a "ReloadSkin " command.

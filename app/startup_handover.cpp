@@ -33,7 +33,7 @@ int IsBlank(const char* text)
     return 1;
 }
 
-void SendTextCommand(HWND running, const char* commandLine)
+void SendCommandLineText(HWND running, const char* commandLine)
 {
     std::vector<char> text(strlen(commandLine) + 2, '\0');
     PrepareHandOverText(commandLine, text.data(), static_cast<int>(text.size()));
@@ -60,6 +60,6 @@ int HandOverToRunningInstance(const char* commandLine)
     else if (HasCommandSwitch(commandLine, "-s ") || HasCommandSwitch(commandLine, "-startup") || IsBlank(commandLine))
         SendMessageA(running, WM_TRAYICONNOTIFY, 0, WM_LBUTTONDBLCLK);
     else
-        SendTextCommand(running, commandLine);
+        SendCommandLineText(running, commandLine);
     return 1;
 }

@@ -2,6 +2,8 @@
 #include "app/app_messages.h"
 #include "app/component_hooks.h"
 #include "app/startup.h"
+#include "support/os_version.h"
+#include "support/text_helpers.h"
 
 #include <objbase.h>
 #include <gdiplus.h>
@@ -18,22 +20,22 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR cmdLine, int)
     int anotherStarting = GlobalFindAtomA(LV_START_ATOM) != 0;
     if (!anotherStarting)
         GlobalAddAtomA(LV_START_ATOM);
-    DeleteAtomEverywhere(LV_DEBUG_ATOM);
-    OSVersionClass = QueryOSVersionClass();
-    PrepareUserNameToken();
+    GlobalDeleteAtomAll(LV_DEBUG_ATOM);
+    OSVersionClass = GetOSVersionClass();
+    InitUserName();
 
     if (!IsFirstRunOfProgram() || HasCommandSwitch(commandLine, "-startup"))
         StartedByUser = 0;
 
     if (HasCommandSwitch(commandLine, "-recover")) {
         ShowTaskbarAfterCrash();
-        DeleteAtomEverywhere(LV_START_ATOM);
+        GlobalDeleteAtomAll(LV_START_ATOM);
         return 0;
     }
     InstallCrashHandler();
 
     if (HandOverToRunningInstance(commandLine)) {
-        DeleteAtomEverywhere(LV_START_ATOM);
+        GlobalDeleteAtomAll(LV_START_ATOM);
         return 0;
     }
     if (anotherStarting) {
@@ -57,7 +59,7 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR cmdLine, int)
     RegisterMainWindowMessages();
     RegisterWindowClasses(instance);
     HWND mainWindow = CreateMainWindow(instance);
-    DeleteAtomEverywhere(LV_START_ATOM);
+    GlobalDeleteAtomAll(LV_START_ATOM);
     if (!mainWindow)
         return 0;
 

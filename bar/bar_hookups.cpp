@@ -2,10 +2,16 @@
 // state.
 #include "bar/menu_object.h"
 
+#include <cstring>
+
 #include "app/global_state.h"
+#include "app/stats_monitor.h"
 #include "bar/bar_list.h"
 #include "bar/tab_order.h"
+#include "skin/skin_cache.h"
 #include "support/ini_section.h"
+#include "support/monitors.h"
+#include "support/safe_string.h"
 #include "themes/theme_lifecycle.h"
 
 void CVarnelMenuObject::OnWindowCreated()
@@ -23,20 +29,67 @@ void CVarnelMenuObject::OnWindowClosing()
 }
 
 // A bar released while its theme or the program closes, or one told not to, does not save.
-int CVarnelMenuObject::IsClosingWithoutSave() { return NoSave || IsThemeClosing(); }
-
-void CVarnelMenuObject::SetSkin(SKINDATA* skin) { Skin = skin; }
-
-CVarnelMenuObject* CVarnelMenuObject::FindDesktopMenuBar() { return LastHoveredBar; }
+int CVarnelMenuObject::IsClosingWithoutSave() { return NoSave || IsThemeClosing() || AppClosing; }
 
 int CVarnelMenuObject::IsThemeLoading() { return ::IsThemeLoading(); }
-const char* CVarnelMenuObject::GetSkinPath() { return ""; }
 
-void CVarnelMenuObject::LoadBarSkin(CIniSection& reader, const char*)
+void CVarnelMenuObject::SetSkin(SKINDATA* skin)
 {
-    char skin[MAX_PATH];
-    reader.GetString("LastSkin", skin, "");
+    SKINDATA* old = Skin;
+    Skin = skin;
+    if (old)
+        ReleaseSkin(old);
 }
 
-void CVarnelMenuObject::SelectMonitorByName() { LastMonitor[0] = '\0'; }
-void CVarnelMenuObject::OnAutohideBarsChanged() {}
+const char* CVarnelMenuObject::GetSkinPath() { return Skin ? Skin->Path : ""; }
+
+void CVarnelMenuObject::LoadBarSkin(CIniSection& reader, const char* skinPath)
+{
+    int given = 0;
+    const int hadSkin = Skin && Skin->Path[0] && lstrcmpiA(Skin->Path, "INVALID_SKIN") != 0;
+    if (skinPath && skinPath[0]) {
+        if (SKINDATA* skin = LoadSkin(skinPath, 0)) {
+            SetSkin(skin);
+            given = hadSkin;
+        }
+    }
+    char relative[MAX_PATH];
+    reader.GetString("LastSkin", relative, "");
+    if (given || !relative[0])
+        return;
+    char path[MAX_PATH];
+    if (MakePathAbsolute(relative, path, sizeof(path), NULL)) {
+        if (SKINDATA* skin = LoadSkin(path, 0))
+            SetSkin(skin);
+    }
+}
+
+void CVarnelMenuObject::SelectMonitorByName()
+{
+    if (!LastMonitor[0])
+        return;
+    HMONITOR found = FindMonitorByName(LastMonitor);
+    if (found)
+        Monitor = found;
+    else
+        LastMonitor[0] = '\0';
+}
+
+void CVarnelMenuObject::OnAutohideBarsChanged()
+{
+    if (UseAutohide && StatsMonitor)
+        StatsMonitor->OnBarsChanged();
+}
+
+CVarnelMenuObject* CVarnelMenuObject::FindDesktopMenuBar()
+{
+    if (LastHoveredBar)
+        return LastHoveredBar;
+    const int count = GetBarWindowCount();
+    for (int i = 0; i < count; i++) {
+        CVarnelMenuObject* bar = GetBarFromWindow(GetBarWindowAt(i));
+        if (bar && !lstrcmpiA(bar->Title, "Desktop Menu"))
+            return bar;
+    }
+    return NULL;
+}

@@ -8,11 +8,15 @@
 
 #include "bar/menu_item.h"
 #include "bar/menu_section.h"
+#include "app/app_messages.h"
+#include "app/global_state.h"
+#include "bar/bar_list.h"
+#include "skin/skin_cache.h"
 #include "support/safe_string.h"
 
-const char* const BAR_WINDOW_CLASS = "Velmora Toolbar";
-const char* const BAR_WINDOW_CLASS_DESKTOP = "Velmora Toolbar DESKTOP";
-const char* const BAR_OBJECT_PROPERTY = "lpMenuObject";
+const char* const BAR_WINDOW_CLASS = LV_TOOLBAR_CLASS;
+const char* const BAR_WINDOW_CLASS_DESKTOP = LV_TOOLBAR_DESKTOP_CLASS;
+const char* const BAR_OBJECT_PROPERTY = LV_MENU_OBJECT_PROP;
 
 int CVarnelMenuObject::NextBarIsDesktopBar = 0;
 CVarnelMenuObject* CVarnelMenuObject::LastHoveredBar = NULL;
@@ -150,7 +154,8 @@ void CVarnelMenuObject::SetDefaults()
 CVarnelMenuObject::CVarnelMenuObject(HWND owner)
 {
     SetDefaults();
-    SetSkin(NULL);
+    // A file of that name never exists: the bar starts with the shared record of defaults.
+    SetSkin(LoadSkin("INVALID_SKIN", 0));
     if (!owner)
         return;
     Owner = owner;
@@ -196,8 +201,12 @@ CVarnelMenuObject::~CVarnelMenuObject()
         if (page && IsWindow(page))
             SendMessageA(page, WM_COMMAND, 1, (LPARAM)-1);
     }
+    const int wasModified = Modified;
     ProcessUserMessage(RegisterWindowMessageA("Theme is closing... check for modified!"), 0, 0);
-    if (!IsClosingWithoutSave()) {
+    if (IsInternalBar)
+        Modified = wasModified;
+    const int closingWithoutSave = IsClosingWithoutSave();
+    if (!closingWithoutSave) {
         if (Modified)
             Save(BarPath);
         else {
@@ -234,6 +243,7 @@ CVarnelMenuObject::~CVarnelMenuObject()
         DeleteObject(MemoryBitmap);
     CachedBackground = MemoryBitmap = NULL;
     SetSkin(NULL);
+    HideVolatileLayers(0);
     if (WindowRegion)
         DeleteObject(WindowRegion);
     if (WindowRegionCopy)
@@ -241,6 +251,9 @@ CVarnelMenuObject::~CVarnelMenuObject()
     WindowRegion = WindowRegionCopy = NULL;
     free(Comments);
     Comments = NULL;
+    OnAutohideBarsChanged();
+    if (!closingWithoutSave && Owner)
+        PostMessageA(Owner, WM_TRIMWORKINGSET, 0, 0);
 }
 
 int CVarnelMenuObject::AddRef() { return ++RefCount; }

@@ -35,6 +35,10 @@ HFONT CreatePointFont(HDC dc, const char* face, int height, int width, int, int,
 {
     if (!dc)
         return nullptr;
+    // Sizes far beyond any real font would overflow the conversions below.
+    const int limit = 100000;
+    height = height < -limit ? -limit : (height > limit ? limit : height);
+    width = width < -limit ? -limit : (width > limit ? limit : width);
     int saved = SaveDC(dc);
     SetGraphicsMode(dc, GM_ADVANCED);
     ModifyWorldTransform(dc, nullptr, MWT_IDENTITY);

@@ -29,9 +29,14 @@ static_assert(sizeof(TgaHeader) == 18, "TGA header is 18 bytes");
 
 class CFileHandle {
 public:
+    // Only files on disk are opened; a device name such as CON counts as not found.
     explicit CFileHandle(const char* path)
         : m_handle(CreateFileA(path, GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr))
     {
+        if (IsOpen() && GetFileType(m_handle) != FILE_TYPE_DISK) {
+            CloseHandle(m_handle);
+            m_handle = INVALID_HANDLE_VALUE;
+        }
     }
     ~CFileHandle()
     {
@@ -56,6 +61,18 @@ private:
 };
 
 } // namespace
+
+int IsDevicePath(const char* path)
+{
+    if (!path || !*path)
+        return 0;
+    HANDLE handle = CreateFileA(path, 0, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING, 0, nullptr);
+    if (handle == INVALID_HANDLE_VALUE)
+        return 0;
+    int device = GetFileType(handle) != FILE_TYPE_DISK ? 1 : 0;
+    CloseHandle(handle);
+    return device;
+}
 
 int IsTgaPath(const char* path)
 {

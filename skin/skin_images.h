@@ -21,6 +21,10 @@ HBITMAP ReadTgaFile(const char* path, void** pixels);
 // 1 when the path's extension is ".tga", ignoring case.
 int IsTgaPath(const char* path);
 
+// 1 when the path opens as something other than a file on disk (a console, a port, a pipe):
+// reading such a "file" could wait for ever, so skins never read one.
+int IsDevicePath(const char* path);
+
 // 1 when path names a BMP file whose header is sound: a known bit count, a size the image
 // helpers accept, and (uncompressed) pixel data that the file really holds.
 int IsBitmapFileSound(const char* path);

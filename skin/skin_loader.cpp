@@ -167,7 +167,7 @@ struct FontKeys {
 // colorEmpty are the colours FontDefColor gives when absent or empty.
 FontKeys ReadFont(CIniSection& reader, const char* prefix, int forceBold, COLORREF colorAbsent, COLORREF colorEmpty)
 {
-    FontKeys keys = {0, nullptr, 10, 0, colorAbsent};
+    FontKeys keys = {0, nullptr, 0, 0, colorAbsent};
     char face[LF_FACESIZE * 2];
     reader.GetString(KeyName(prefix, "Font"), face);
     if (!face[0])
@@ -368,9 +368,11 @@ void ReadExtras(CIniSection& reader, const char* path, SKINDATA* skin)
         skin->MenuExpanderImage = (HBITMAP)LoadImageA(GetSkinCacheInstance(), canonical, IMAGE_BITMAP, 0, 0, LR_LOADFROMFILE);
 }
 
-HBITMAP MaskIfKeyed(const ARROWBITMAPSETS* set, HBITMAP image)
+// The mask of one more image of a colour-keyed arrow set. A TGA image is drawn with its alpha,
+// never through the mask, so its premultiplied pixels are left as they are.
+HBITMAP MaskIfKeyed(const ARROWBITMAPSETS* set, HBITMAP image, const void* alphaPixels)
 {
-    return image && set->ColorKeyed ? CreateMaskBitmap(image, set->TransparentyColor, 1) : nullptr;
+    return image && set->ColorKeyed ? CreateMaskBitmap(image, set->TransparentyColor, alphaPixels ? 0 : 1) : nullptr;
 }
 
 void ReadArrow(CIniSection& reader, const char* path, SKINDATA* skin, const char* section, ARROWBITMAPSETS* set,
@@ -399,13 +401,13 @@ void ReadArrow(CIniSection& reader, const char* path, SKINDATA* skin, const char
     }
     if (popup) {
         set->hBitmapSelected = ReadImage(reader, skin, "hBitmapSelected", &set->SelectedAlphaPixels, 0);
-        set->SelectedMask = MaskIfKeyed(set, set->hBitmapSelected);
+        set->SelectedMask = MaskIfKeyed(set, set->hBitmapSelected, set->SelectedAlphaPixels);
         set->hBitmapMouseover = ReadImage(reader, skin, "hBitmapMouseover", &set->MouseoverAlphaPixels, 0);
-        set->MouseoverMask = MaskIfKeyed(set, set->hBitmapMouseover);
+        set->MouseoverMask = MaskIfKeyed(set, set->hBitmapMouseover, set->MouseoverAlphaPixels);
     }
     set->hBitmapGrayed = ReadImage(reader, skin, "hBitmapGrayed", &set->GrayedAlphaPixels, 0);
     if (set->hBitmapGrayed) {
-        set->GrayedMask = MaskIfKeyed(set, set->hBitmapGrayed);
+        set->GrayedMask = MaskIfKeyed(set, set->hBitmapGrayed, set->GrayedAlphaPixels);
     } else {
         set->hBitmapGrayed = set->hBitmap;
         set->GrayedMask = set->Mask;
@@ -621,6 +623,10 @@ SKINDATA* FillSkinFromFile(SKINDATA* skin, const char* path, FILETIME fileTime, 
     }
     skin->Overrides = overrides;
 
+    // A skin path that names a device (CON, a port, a pipe) is never read: the record gets the
+    // defaults of a missing file.
+    if (IsDevicePath(path))
+        path = nullptr;
     // Companion loads nest a whole skin load inside this one; the readers are large, so they
     // live on the heap rather than on the stack of each nesting level.
     std::unique_ptr<CIniSection> general(new CIniSection(path, "General", overrides));

@@ -266,7 +266,11 @@ const char* CIniSection::GetValue(const char* key, int consume, const char* def,
     if (changed)
         *changed = 0;
     if (m_overrides) {
-        const char* value = m_overrides->Lookup(m_sectionName, key, def, changed);
+        // A deletion answers with the caller's default, even a null one: the file is not asked.
+        static const char deleted[] = "";
+        const char* value = m_overrides->Lookup(m_sectionName, key, deleted, changed);
+        if (value == deleted)
+            return def;
         if (value)
             return value;
     }

@@ -101,7 +101,9 @@ int GetDesktopFolderPath(char* out, size_t outSize)
         CoTaskMemFree(pidl);
     }
     size_t len = strlen(path);
-    if (len == 0 || path[len - 1] != '\\')
+    if (len == 0)
+        return 0;
+    if (path[len - 1] != '\\')
         SafeAppend(path, "\\");
     SafeCopy(out, outSize, path);
     return 1;

@@ -20,7 +20,7 @@ int GetLastPathComponent(char* out, size_t outSize, const char* path);
 int FileExists(const char* path);
 // 1 when the shell knows the path (files, folders and other shell paths).
 int PathExists(const char* path);
-// The desktop folder, ending with a backslash.
+// The desktop folder, ending with a backslash; 0 and "" when the system names none.
 int GetDesktopFolderPath(char* out, size_t outSize);
 // SHFileOperationA on one source and destination path (one trailing backslash dropped from
 // each), with FOF_ALLOWUNDO added to flags. Returns 1 when the operation succeeded; 0 for a null

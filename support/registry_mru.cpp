@@ -56,11 +56,11 @@ int CRegistryMRUList::Load()
         char name[MRU_PREFIX_SIZE + 16];
         ValueName(i, name, sizeof(name));
         DWORD type = 0;
-        DWORD size = MRU_ENTRY_SIZE - 1; // room for a terminator the value may lack
+        DWORD size = MRU_ENTRY_SIZE;
         if (RegQueryValueExA(m_key, name, NULL, &type, reinterpret_cast<BYTE*>(m_entries[i]), &size) != ERROR_SUCCESS ||
             (type != REG_SZ && type != REG_EXPAND_SZ))
             memset(m_entries[i], 0, MRU_ENTRY_SIZE);
-        m_entries[i][MRU_ENTRY_SIZE - 1] = '\0';
+        m_entries[i][MRU_ENTRY_SIZE - 1] = '\0'; // a value stored without its terminator
     }
     return 1;
 }

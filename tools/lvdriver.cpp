@@ -6,6 +6,7 @@
 //   lvdriver handover       a second start's command line reaches the running instance
 //   lvdriver still-starting a start while another one is on its way up gives way to it
 //   lvdriver close          asks a running instance to end (WM_CLOSE to its main window)
+//   lvdriver options        a start and close writes no option; a dialog change survives a restart
 #include <windows.h>
 
 #include <cstdio>
@@ -162,6 +163,11 @@ int SecondStart()
     Check(!IsWindowVisible(main), "the main window stays hidden");
     Check((GetWindowLongA(main, GWL_EXSTYLE) & WS_EX_TOOLWINDOW) != 0, "the main window is a tool window");
     Check(GlobalFindAtomA(StartAtom) == 0, "the start atom is gone once the main window exists");
+    UINT test13 = RegisterWindowMessageA("v1.3 Test");
+    Check(SendMessageA(main, test13, 0, 0) == (LRESULT)(test13 + 1), "the main window answers \"v1.3 Test\"");
+    UINT allowed = RegisterWindowMessageA("HideMenus - IsWndAllowed");
+    Check(SendMessageA(main, allowed, (WPARAM)main, 0) == 2, "menus need not hide for Lunavex's own windows");
+    Check(SendMessageA(main, allowed, (WPARAM)GetDesktopWindow(), 0) == 1, "other programs' windows hide them");
 
     const char* seconds[] = {"", "-themes", "Show \"Desktop Menu\""};
     for (const char* arguments : seconds) {
@@ -300,6 +306,121 @@ int CloseRunning()
     return 0;
 }
 
+
+// --- Global options across starts ------------------------------------------------------------
+
+const char* OptionsKey = "Software\\Norvanta\\Velmora";
+
+std::vector<std::string> OptionValueNames()
+{
+    std::vector<std::string> names;
+    HKEY key;
+    if (RegOpenKeyExA(HKEY_CURRENT_USER, OptionsKey, 0, KEY_READ, &key) != ERROR_SUCCESS)
+        return names;
+    for (DWORD i = 0;; ++i) {
+        char name[256];
+        DWORD size = sizeof(name);
+        if (RegEnumValueA(key, i, name, &size, NULL, NULL, NULL, NULL) != ERROR_SUCCESS)
+            break;
+        names.push_back(name);
+    }
+    RegCloseKey(key);
+    return names;
+}
+
+long long OptionInt(const char* name)
+{
+    HKEY key;
+    if (RegOpenKeyExA(HKEY_CURRENT_USER, OptionsKey, 0, KEY_READ, &key) != ERROR_SUCCESS)
+        return -1;
+    DWORD value = 0, size = sizeof(value);
+    LONG rc = RegQueryValueExA(key, name, NULL, NULL, reinterpret_cast<BYTE*>(&value), &size);
+    RegCloseKey(key);
+    return rc == ERROR_SUCCESS ? (long long)value : -1;
+}
+
+HWND WaitForOptionsDialog(DWORD processId)
+{
+    DWORD start = GetTickCount();
+    while (GetTickCount() - start < Deadline) {
+        HWND dialog = NULL;
+        while ((dialog = FindWindowExA(NULL, dialog, "#32770", "General Options")) != NULL) {
+            DWORD owner = 0;
+            GetWindowThreadProcessId(dialog, &owner);
+            // Shown only once its controls are filled in.
+            if (owner == processId && IsWindowVisible(dialog))
+                return dialog;
+        }
+        PumpPending();
+        MsgWaitForMultipleObjects(0, NULL, FALSE, 20, QS_ALLINPUT);
+    }
+    return NULL;
+}
+
+// Starts Lunavex, waits for its main window and its options dialog (when asked for), runs the
+// step and closes the program again.
+template <typename Step> bool RunOnce(bool openDialog, Step step)
+{
+    DWORD processId = 0;
+    HANDLE process = StartLunavex("", &processId);
+    if (!process)
+        return false;
+    HWND main = WaitForMainWindow(processId, process);
+    Check(main != NULL, "the program makes its main window");
+    if (!main)
+        return false;
+    if (openDialog) {
+        PostMessageA(main, WM_COMMAND, 40012, 0);
+        HWND dialog = WaitForOptionsDialog(processId);
+        Check(dialog != NULL, "the General Options command opens its dialog");
+        if (!dialog)
+            return false;
+        step(dialog);
+    }
+    PostMessageA(main, WM_CLOSE, 0, 0);
+    DWORD exitCode = 1;
+    bool ended = WaitForExit(process, &exitCode);
+    Check(ended && exitCode == 0, "the program ends cleanly");
+    return ended;
+}
+
+int Options()
+{
+    Check(CountMainWindows() == 0, "no instance runs before the test");
+    RegDeleteKeyA(HKEY_CURRENT_USER, OptionsKey);
+
+    RunOnce(false, [](HWND) {});
+    std::vector<std::string> names = OptionValueNames();
+    bool onlyVersion = true;
+    for (const std::string& name : names)
+        if (name != "LastLVVersion" && name != "LastLVPath")
+            onlyVersion = false;
+    Check(onlyVersion, "a start and close writes no option it did not change");
+    Check(OptionInt("LastLVVersion") == 200, "the version of the program is recorded");
+
+    RunOnce(true, [](HWND dialog) {
+        SendDlgItemMessageA(dialog, 1130, BM_SETCHECK, BST_CHECKED, 0);
+        SendDlgItemMessageA(dialog, 1132, BM_SETCHECK, BST_CHECKED, 0);
+        SetDlgItemTextA(dialog, 1314, "9");
+        SendDlgItemMessageA(dialog, 1315, CB_SETCURSEL, 0, 0);
+        SendMessageA(dialog, WM_COMMAND, IDOK, 0);
+    });
+    Check(OptionInt("bHideTrayIcon") == 1, "OK stores the tray icon option");
+    Check(OptionInt("SmartMenus_Days") == 9, "OK stores the smart-menu days");
+
+    int checked = -1;
+    char number[16] = "";
+    RunOnce(true, [&](HWND dialog) {
+        checked = (int)SendDlgItemMessageA(dialog, 1130, BM_GETCHECK, 0, 0);
+        GetDlgItemTextA(dialog, 1314, number, sizeof(number));
+        SendMessageA(dialog, WM_COMMAND, IDCANCEL, 0);
+    });
+    Check(checked == BST_CHECKED, "the tray icon option survives a restart");
+    Check(std::strcmp(number, "9") == 0, "the smart-menu number survives a restart");
+    RegDeleteKeyA(HKEY_CURRENT_USER, OptionsKey);
+    return 0;
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -315,8 +436,10 @@ int main(int argc, char** argv)
         r = StillStarting();
     else if (scenario == "close")
         r = CloseRunning();
+    else if (scenario == "options")
+        r = Options();
     else
-        std::printf("usage: lvdriver second-start | handover | still-starting | close\n");
+        std::printf("usage: lvdriver second-start | handover | still-starting | close | options\n");
     EndAllStarted();
     return r || Failures ? 1 : 0;
 }

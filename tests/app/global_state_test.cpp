@@ -2,6 +2,7 @@
 
 #include "app/global_state.h"
 #include "support/registry_mru.h"
+#include "support/safe_string.h"
 #include "test_support/test_env.h"
 
 #include <cstring>
@@ -274,4 +275,29 @@ TEST(GlobalState, AppendSecondNul)
     EXPECT_STREQ("ab", full);
     EXPECT_EQ('\0', full[3]);
     EXPECT_EQ(nullptr, AppendSecondNul(nullptr, 4));
+}
+
+#include "bar/menu_object.h"
+
+TEST(GlobalState, FindBarByTitle)
+{
+    CPlainWindow window(WS_OVERLAPPEDWINDOW, 0, 0, 50, 50);
+    CVarnelMenuObject* bar = new CVarnelMenuObject(NULL);
+    SafeCopy(bar->Title, sizeof(bar->Title), "Desktop Menu");
+    SetPropA(window.window, "lpMenuObject", bar);
+    struct Row { const char* title; int internal; int want; };
+    const Row rows[] = {
+        {"desktop menu", 0, 0},  // found: the walk stops
+        {"Desktop Menu", 0, 0},
+        {"Other", 0, 1},
+        {nullptr, 0, 1},
+        {"Desktop Menu", 1, 1},  // the desktop handler bar is passed over
+    };
+    for (const Row& r : rows) {
+        bar->IsInternalBar = r.internal;
+        EXPECT_EQ(r.want, FindBarByTitleProc(window.window, (LPARAM)r.title)) << (r.title ? r.title : "null");
+    }
+    RemovePropA(window.window, "lpMenuObject");
+    EXPECT_EQ(1, FindBarByTitleProc(window.window, (LPARAM) "Desktop Menu"));
+    delete bar; // a bar without a file or window writes nothing
 }

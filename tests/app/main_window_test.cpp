@@ -1,9 +1,11 @@
 #include "app/app_messages.h"
+#include "app/global_options.h"
 #include "app/main_window.h"
 #include "app/posted_objects.h"
 #include "app/stand_in_bar.h"
 #include "app/startup.h"
 #include "bar/bar_list.h"
+#include "support/text_helpers.h"
 #include "test_support/test_env.h"
 #include "themes/theme_lifecycle.h"
 
@@ -27,6 +29,8 @@ class MainWindowTest : public testing::Test {
 protected:
     void SetUp() override
     {
+        // The window loads and saves the options: keep them in a scratch key.
+        SetSettingsKeyPath(m_settings.SubKey().c_str());
         GlobalAddAtomA(LV_START_ATOM);
         RegisterWindowClasses(GetModuleHandleA(NULL));
         m_main = CreateMainWindow(GetModuleHandleA(NULL));
@@ -42,8 +46,10 @@ protected:
         if (IsWindow(m_main))
             DestroyWindow(m_main);
         DrainQuit();
-        DeleteAtomEverywhere(LV_START_ATOM);
+        GlobalDeleteAtomAll(LV_START_ATOM);
+        SetSettingsKeyPath(NULL);
     }
+    lvtest::CScratchKey m_settings;
     HWND m_main = NULL;
 };
 
@@ -209,6 +215,9 @@ TEST_F(MainWindowTest, CloseDestroysTheWindowAndEndsTheLoop)
     UINT_PTR guard = SetTimer(NULL, 0, 5000, QuitWithOtherCode);
     int exitCode = RunMessageLoop();
     KillTimer(NULL, guard);
+    // Only the real end of the process would leave this set.
+    EXPECT_EQ(IsThemeClosing(), 1);
+    SetAppClosing(0);
     EXPECT_EQ(exitCode, 0);
     EXPECT_FALSE(IsWindow(m_main));
     EXPECT_EQ(GetMainWindow(), (HWND)NULL);

@@ -73,16 +73,6 @@ TEST(Startup, SwitchesAreFoundAnywhereWithCase)
     EXPECT_FALSE(HasCommandSwitch(NULL, "-recover"));
 }
 
-TEST(Startup, AtomIsDeletedHoweverOftenItWasAdded)
-{
-    const char* name = "Lunavex test atom";
-    for (int i = 0; i < 3; ++i)
-        GlobalAddAtomA(name);
-    DeleteAtomEverywhere(name);
-    EXPECT_EQ(GlobalFindAtomA(name), 0);
-    DeleteAtomEverywhere(name);
-}
-
 LRESULT CALLBACK NoteWidgetProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
 {
     if (message == WM_WIDGETCLOSE)

@@ -1,4 +1,6 @@
 #include "app/app_messages.h"
+#include "app/component_hooks.h"
+#include "app/global_options.h"
 #include "app/menu_hiding.h"
 #include "app/stats_monitor.h"
 #include "support/path_helpers.h"
@@ -7,6 +9,8 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -32,7 +36,13 @@ int AtomCount(const char* name)
     return count;
 }
 
-// A hidden top-level window that counts the desktop right-clicks posted to it.
+// What the shell-hook component posts about other windows, with the window in wParam.
+const UINT kShellWindowNotices[] = { 0x2A7B /* redraw */, 0x2A7C /* activated */, 0x2A7D /* created */,
+                                     0x2A7E /* destroyed */ };
+const UINT kRedraw = 0x2A7B, kActivated = 0x2A7C, kCreated = 0x2A7D, kDestroyed = 0x2A7E;
+
+// A hidden top-level window that counts the desktop right-clicks posted to it and keeps the
+// window notices.
 class CClientWindow {
 public:
     CClientWindow()
@@ -51,6 +61,13 @@ public:
     ~CClientWindow() { DestroyWindow(m_window); }
     HWND Handle() const { return m_window; }
     int DesktopClicks() const { return m_desktopClicks; }
+    bool HasNotice(UINT message, HWND about) const
+    {
+        for (const auto& notice : m_notices)
+            if (notice.first == message && notice.second == about)
+                return true;
+        return false;
+    }
 
 private:
     static LRESULT CALLBACK Proc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
@@ -65,10 +82,19 @@ private:
                 ++self->m_desktopClicks;
             return 0;
         }
+        for (UINT notice : kShellWindowNotices) {
+            if (message != notice)
+                continue;
+            CClientWindow* self = reinterpret_cast<CClientWindow*>(GetWindowLongPtrA(window, GWLP_USERDATA));
+            if (self)
+                self->m_notices.push_back(std::make_pair(message, reinterpret_cast<HWND>(wParam)));
+            return 0;
+        }
         return DefWindowProcA(window, message, wParam, lParam);
     }
     HWND m_window = NULL;
     int m_desktopClicks = 0;
+    std::vector<std::pair<UINT, HWND>> m_notices;
 };
 
 // Watches the release of the right button from a hook installed after the component's, so it
@@ -185,32 +211,137 @@ TEST_F(StatsMonitorTest, RegisteredWindowHearsDesktopRightClick)
     EXPECT_EQ(1, m_client.DesktopClicks());
 }
 
-TEST_F(StatsMonitorTest, TimerKeepsDesktopView)
+TEST_F(StatsMonitorTest, RegisteredWindowHearsOfTaskWindows)
 {
-    HWND progman = CreateWindowExA(0, "STATIC", "Program Manager", WS_POPUP, 0, 0, 1, 1, NULL, NULL, NULL, NULL);
-    ASSERT_TRUE(progman);
+    CStatsMonitor monitor(m_client.Handle());
+    HWND tool = CreateWindowExA(WS_EX_TOOLWINDOW, "STATIC", "tool", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 40, 40, 200,
+                                100, NULL, NULL, NULL, NULL);
+    HWND task = CreateWindowExA(0, "STATIC", "one", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 60, 60, 200, 100, NULL, NULL,
+                                NULL, NULL);
+    ASSERT_TRUE(tool && task);
+    EXPECT_TRUE(lvtest::PumpUntil([&] { return m_client.HasNotice(kCreated, task); }));
+    SetWindowTextA(task, "two");
+    EXPECT_TRUE(lvtest::PumpUntil([&] { return m_client.HasNotice(kRedraw, task); }));
+    SetForegroundWindow(task);
+    EXPECT_TRUE(lvtest::PumpUntil([&] { return m_client.HasNotice(kActivated, task); }));
+    DestroyWindow(task);
+    EXPECT_TRUE(lvtest::PumpUntil([&] { return m_client.HasNotice(kDestroyed, task); }));
+    // The window watch has looked at least once since the tool window was made. Its activation
+    // may be told: that is not about taskbar buttons.
+    EXPECT_FALSE(m_client.HasNotice(kCreated, tool)) << "a tool window has no taskbar button";
+    EXPECT_FALSE(m_client.HasNotice(kRedraw, tool));
+    DestroyWindow(tool);
+}
+
+// A stand-in for Explorer's "Progman" window, with its view as the first child once asked for.
+class CFakeProgman {
+public:
+    CFakeProgman()
+    {
+        WNDCLASSA wc = {};
+        wc.lpfnWndProc = DefWindowProcA;
+        wc.hInstance = GetModuleHandleA(NULL);
+        wc.lpszClassName = "Progman";
+        RegisterClassA(&wc);
+        m_window = CreateWindowExA(0, "Progman", "Program Manager", WS_POPUP, 0, 0, 1, 1, NULL, NULL, wc.hInstance, NULL);
+    }
+    ~CFakeProgman()
+    {
+        DestroyWindow(m_window);
+        UnregisterClassA("Progman", GetModuleHandleA(NULL));
+    }
+    HWND Handle() const { return m_window; }
+    HWND AddView() { return CreateWindowExA(0, "STATIC", "", WS_CHILD, 0, 0, 1, 1, m_window, NULL, NULL, NULL); }
+
+private:
+    HWND m_window;
+};
+
+// The monitor's timer finds Explorer's desktop view once there is one.
+void ExpectTimerFindsDesktopView(CStatsMonitor& monitor)
+{
+    CFakeProgman progman;
+    ASSERT_TRUE(progman.Handle());
+    HWND view = progman.AddView();
+    ASSERT_TRUE(view);
+    EXPECT_TRUE(lvtest::PumpUntil([&] { return monitor.TaskListWindows[2] == view; }));
+}
+
+TEST_F(StatsMonitorTest, FindsDesktopView)
+{
+    HWND impostor = CreateWindowExA(0, "STATIC", "Program Manager", WS_POPUP, 0, 0, 1, 1, NULL, NULL, NULL, NULL);
+    ASSERT_TRUE(impostor);
     CStatsMonitor monitor(m_client.Handle());
     EXPECT_EQ(NULL, monitor.FindDesktopView()) << "a window of another class is not the desktop";
-    DestroyWindow(progman);
+    DestroyWindow(impostor);
 
-    WNDCLASSA wc = {};
-    wc.lpfnWndProc = DefWindowProcA;
-    wc.hInstance = GetModuleHandleA(NULL);
-    wc.lpszClassName = "Progman";
-    RegisterClassA(&wc);
-    progman = CreateWindowExA(0, "Progman", "Program Manager", WS_POPUP, 0, 0, 1, 1, NULL, NULL, wc.hInstance, NULL);
-    ASSERT_TRUE(progman);
-    EXPECT_EQ(NULL, monitor.FindDesktopView()) << "no child yet";
+    CFakeProgman progman;
+    ASSERT_TRUE(progman.Handle());
     monitor.TaskListWindows[2] = reinterpret_cast<HWND>(1);
     EXPECT_EQ(NULL, monitor.FindDesktopView());
     EXPECT_EQ(reinterpret_cast<HWND>(1), monitor.TaskListWindows[2]) << "the slot stays without a view";
-    monitor.TaskListWindows[2] = NULL;
+    HWND view = progman.AddView();
+    EXPECT_EQ(view, monitor.FindDesktopView());
+    EXPECT_EQ(view, monitor.TaskListWindows[2]);
+}
 
-    HWND view = CreateWindowExA(0, "STATIC", "", WS_CHILD, 0, 0, 1, 1, progman, NULL, NULL, NULL);
-    ASSERT_TRUE(view);
-    EXPECT_TRUE(lvtest::PumpUntil([&] { return monitor.TaskListWindows[2] == view; }));
-    DestroyWindow(progman);
-    UnregisterClassA("Progman", wc.hInstance);
+TEST_F(StatsMonitorTest, TimerKeepsDesktopView)
+{
+    CStatsMonitor monitor(m_client.Handle());
+    ExpectTimerFindsDesktopView(monitor);
+}
+
+// Run only by WithoutComponentStillRunsTimer, in a copy of this program in a folder of its own.
+TEST_F(StatsMonitorTest, DISABLED_AloneInFolderWithoutComponent)
+{
+    CStatsMonitor monitor(m_client.Handle());
+    EXPECT_EQ(NULL, monitor.HookLibrary);
+    ExpectTimerFindsDesktopView(monitor);
+}
+
+TEST_F(StatsMonitorTest, WithoutComponentStillRunsTimer)
+{
+    lvtest::CTempFolder folder;
+    char self[MAX_PATH] = {};
+    GetModuleFileNameA(NULL, self, MAX_PATH);
+    std::string copy = folder.File("test_app.exe");
+    ASSERT_TRUE(CopyFileA(self, copy.c_str(), FALSE));
+    ASSERT_FALSE(lvtest::FileExists(folder.File("ShellHook.dll")));
+
+    std::string command = "\"" + copy + "\" --gtest_also_run_disabled_tests"
+                          " --gtest_filter=StatsMonitorTest.DISABLED_AloneInFolderWithoutComponent";
+    STARTUPINFOA startup = {};
+    startup.cb = sizeof(startup);
+    PROCESS_INFORMATION process = {};
+    ASSERT_TRUE(CreateProcessA(NULL, &command[0], NULL, NULL, FALSE, 0, NULL, folder.Path().c_str(), &startup,
+                               &process));
+    DWORD waited = WaitForSingleObject(process.hProcess, 60000);
+    if (waited != WAIT_OBJECT_0) {
+        TerminateProcess(process.hProcess, 1);
+        WaitForSingleObject(process.hProcess, 5000);
+    }
+    DWORD exitCode = 1;
+    GetExitCodeProcess(process.hProcess, &exitCode);
+    CloseHandle(process.hThread);
+    CloseHandle(process.hProcess);
+    EXPECT_EQ(WAIT_OBJECT_0, waited);
+    EXPECT_EQ(0u, exitCode);
+}
+
+// The main window's start and stop of the client: the property, and the atom as the option says.
+TEST_F(StatsMonitorTest, MainWindowStartsAndStopsClient)
+{
+    const int saved = GlobalOptions.bWinTabEnabled;
+    for (int option : { 0, 1 }) {
+        GlobalOptions.bWinTabEnabled = option;
+        StartShellMonitor(m_client.Handle());
+        EXPECT_TRUE(GetPropA(m_client.Handle(), LV_STATSMONITOR_PROP));
+        EXPECT_EQ(option, AtomCount(LV_WINTAB_ATOM));
+        StopShellMonitor();
+        EXPECT_EQ(NULL, GetPropA(m_client.Handle(), LV_STATSMONITOR_PROP));
+        EXPECT_EQ(0, AtomCount(LV_WINTAB_ATOM));
+    }
+    GlobalOptions.bWinTabEnabled = saved;
 }
 
 TEST_F(StatsMonitorTest, WinTabAtomFollowsOption)

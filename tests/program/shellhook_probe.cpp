@@ -1,9 +1,10 @@
-// Drives ShellHook.dll from inside a Wine desktop: registers a window of its own, then reports
-// whether the right clicks that the test script makes on the empty desktop reach that window,
-// first without the atom that asks for them, then with it.
+// Drives ShellHook.dll from inside a Wine desktop: registers a window of its own, then, step by
+// step, reports what reaches that window when the test script right-clicks the empty desktop or
+// presses the Windows key, with and without the atoms that ask for them.
 //
 // Usage: shellhook_probe <result file> <deadline in ms per step>
-// The result file gets one line per step; the script waits for each line before it clicks.
+// For each step the result file gets "ready <step>", then, once the script acted, one line
+// "<step> seen=<input went by> clicks=<n> winkeys=<n> masked=<Windows key let up behind a mask>".
 #include "test_support/test_env.h"
 
 #include <windows.h>
@@ -15,11 +16,30 @@
 namespace {
 
 const char kDesktopClickAtom[] = "LV-DeskRClk";
+const char kWinKeyAtom[] = "Lunavex-RespondToWinKey";
 const char kDesktopClickMessage[] = "LV Desktop Right Click";
+const UINT WM_SHELLHOOK_WINKEY = 0x2A80;
+
+enum Input { RightClick, WinKey };
+struct Step {
+    const char* name;
+    const char* atom; // the one atom present during the step, or none
+    Input input;
+    bool reported;    // whether the component should tell the window
+};
+const Step kSteps[] = {
+    { "click-without-atom", NULL, RightClick, false },
+    { "click-with-atom", kDesktopClickAtom, RightClick, true },
+    { "winkey-without-atom", kDesktopClickAtom, WinKey, false },
+    { "winkey-with-atom", kWinKeyAtom, WinKey, true },
+    { "wincombo-with-atom", kWinKeyAtom, WinKey, false },
+};
 
 UINT g_desktopClickMessage;
 int g_desktopClicks;
-bool g_releaseSeen;
+int g_winKeys;
+bool g_inputSeen;
+bool g_masked;
 std::string g_resultPath;
 
 void Report(const char* line)
@@ -37,24 +57,74 @@ LRESULT CALLBACK ProbeWndProc(HWND window, UINT message, WPARAM wParam, LPARAM l
         ++g_desktopClicks;
         return 0;
     }
+    if (message == WM_SHELLHOOK_WINKEY) {
+        ++g_winKeys;
+        return 0;
+    }
     return DefWindowProcA(window, message, wParam, lParam);
 }
 
-// Installed after the component's hook, so it is called first; once the rest of the chain has
-// returned, the component has seen the release and posted whatever it posts.
-LRESULT CALLBACK ReleaseWatchProc(int code, WPARAM wParam, LPARAM lParam)
+// The watches are installed after the component's hooks, so they are called first; once the rest
+// of the chain has returned, the component has seen the input and posted whatever it posts.
+LRESULT CALLBACK MouseWatchProc(int code, WPARAM wParam, LPARAM lParam)
 {
     LRESULT result = CallNextHookEx(NULL, code, wParam, lParam);
     if (code == HC_ACTION && wParam == WM_RBUTTONUP)
-        g_releaseSeen = true;
+        g_inputSeen = true;
     return result;
 }
 
-void RemoveAtom()
+LRESULT CALLBACK KeyboardWatchProc(int code, WPARAM wParam, LPARAM lParam)
+{
+    const KBDLLHOOKSTRUCT* info = reinterpret_cast<const KBDLLHOOKSTRUCT*>(lParam);
+    bool winKeyUp = code == HC_ACTION && (wParam == WM_KEYUP || wParam == WM_SYSKEYUP) &&
+                    (info->vkCode == VK_LWIN || info->vkCode == VK_RWIN);
+    bool injected = code == HC_ACTION && (info->flags & LLKHF_INJECTED) != 0;
+    LRESULT result = CallNextHookEx(NULL, code, wParam, lParam);
+    if (winKeyUp && !injected)
+        g_inputSeen = true;
+    else if (winKeyUp)
+        g_masked = true; // the component let the key up itself, after its mask key
+    return result;
+}
+
+void RemoveAtom(const char* name)
 {
     ATOM atom;
-    while ((atom = GlobalFindAtomA(kDesktopClickAtom)) != 0)
+    while ((atom = GlobalFindAtomA(name)) != 0)
         GlobalDeleteAtom(atom);
+}
+
+void RemoveAtoms()
+{
+    RemoveAtom(kDesktopClickAtom);
+    RemoveAtom(kWinKeyAtom);
+}
+
+void RunStep(const Step& step, DWORD deadline)
+{
+    RemoveAtoms();
+    if (step.atom)
+        GlobalAddAtomA(step.atom);
+    g_desktopClicks = g_winKeys = 0;
+    g_inputSeen = g_masked = false;
+
+    char line[200];
+    _snprintf(line, sizeof(line), "ready %s", step.name);
+    line[sizeof(line) - 1] = 0;
+    Report(line);
+    if (step.reported && step.input == RightClick)
+        lvtest::PumpUntil([] { return g_desktopClicks > 0; }, deadline);
+    else if (step.reported)
+        lvtest::PumpUntil([] { return g_winKeys > 0 && g_masked; }, deadline);
+    else
+        lvtest::PumpUntil([] { return g_inputSeen; }, deadline);
+    // Whatever the input caused is in the queue by now.
+    lvtest::PumpFor(0);
+    _snprintf(line, sizeof(line), "%s seen=%d clicks=%d winkeys=%d masked=%d", step.name,
+              g_inputSeen ? 1 : 0, g_desktopClicks, g_winKeys, g_masked ? 1 : 0);
+    line[sizeof(line) - 1] = 0;
+    Report(line);
 }
 
 } // namespace
@@ -91,32 +161,19 @@ int main(int argc, char** argv)
         Report("error no hook");
         return 1;
     }
-    HHOOK watch = SetWindowsHookExA(WH_MOUSE_LL, ReleaseWatchProc, GetModuleHandleA(NULL), 0);
-    if (!watch) {
+    HHOOK mouseWatch = SetWindowsHookExA(WH_MOUSE_LL, MouseWatchProc, GetModuleHandleA(NULL), 0);
+    HHOOK keyboardWatch = SetWindowsHookExA(WH_KEYBOARD_LL, KeyboardWatchProc, GetModuleHandleA(NULL), 0);
+    if (!mouseWatch || !keyboardWatch) {
         Report("error no watch");
         return 1;
     }
-    RemoveAtom();
 
-    char line[128];
-    Report("ready without-atom");
-    bool seen = lvtest::PumpUntil([] { return g_releaseSeen; }, deadline);
-    lvtest::PumpFor(0);
-    _snprintf(line, sizeof(line), "without-atom seen=%d clicks=%d", seen ? 1 : 0, g_desktopClicks);
-    line[sizeof(line) - 1] = 0;
-    Report(line);
+    for (const Step& step : kSteps)
+        RunStep(step, deadline);
 
-    g_desktopClicks = 0;
-    g_releaseSeen = false;
-    GlobalAddAtomA(kDesktopClickAtom);
-    Report("ready with-atom");
-    bool arrived = lvtest::PumpUntil([] { return g_desktopClicks > 0; }, deadline);
-    _snprintf(line, sizeof(line), "with-atom seen=%d clicks=%d", arrived ? 1 : 0, g_desktopClicks);
-    line[sizeof(line) - 1] = 0;
-    Report(line);
-
-    RemoveAtom();
-    UnhookWindowsHookEx(watch);
+    RemoveAtoms();
+    UnhookWindowsHookEx(keyboardWatch);
+    UnhookWindowsHookEx(mouseWatch);
     registerClient(window, 0);
     FreeLibrary(library);
     DestroyWindow(window);

@@ -144,3 +144,30 @@ TEST(SkinFonts, PointAndSkinFontsTakeTheirSizesAndAttributes)
 }
 
 } // namespace
+
+namespace {
+
+TEST(SkinImages, DevicesAndPipesAreNeverRead)
+{
+    // A pipe whose server never writes: reading it would wait for ever.
+    const char* pipeName = "\\\\.\\pipe\\lunavex_skin_images_test";
+    // Each check connects to its own instance of the pipe.
+    HANDLE servers[3];
+    for (HANDLE& server : servers) {
+        server = CreateNamedPipeA(pipeName, PIPE_ACCESS_DUPLEX, PIPE_TYPE_BYTE | PIPE_WAIT, 4, 0, 0, 0, nullptr);
+        ASSERT_NE(INVALID_HANDLE_VALUE, server);
+    }
+    void* pixels = nullptr;
+    EXPECT_EQ(1, IsDevicePath(pipeName));
+    EXPECT_EQ(nullptr, ReadTgaFile(pipeName, &pixels));
+    EXPECT_EQ(0, IsBitmapFileSound(pipeName));
+    for (HANDLE server : servers)
+        CloseHandle(server);
+    std::string nul = Image("NUL");
+    EXPECT_EQ(1, IsDevicePath(nul.c_str()));
+    EXPECT_EQ(nullptr, LoadSkinImage(nullptr, nul.c_str(), &pixels, 0));
+    EXPECT_EQ(0, IsDevicePath(Image("blue16.bmp").c_str()));
+    EXPECT_EQ(0, IsDevicePath(Image("missing.bmp").c_str()));
+}
+
+} // namespace

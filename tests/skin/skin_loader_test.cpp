@@ -370,6 +370,24 @@ TEST_F(SkinLoader, TgaStateImagesCarryTheirPixels)
     EXPECT_EQ(3, skin->States[SKINSTATE_NORMAL].FrameWidth);
 }
 
+TEST_F(SkinLoader, TgaImagesOfAKeyedArrowSetKeepTheirPremultipliedPixels)
+{
+    SKINDATA* skin = LoadText("[General]\r\n[PopupArrow]\r\nhBitmap=images\\keyed16.bmp\r\n"
+                              "hBitmapMouseover=images\\alpha.tga\r\nhBitmapGrayed=images\\alpha.tga\r\n");
+    ASSERT_NE(nullptr, skin);
+    const ARROWBITMAPSETS& popup = skin->PopupArrow;
+    ASSERT_EQ(1, popup.ColorKeyed);
+    for (const void* pixels : {popup.MouseoverAlphaPixels, popup.GrayedAlphaPixels}) {
+        ASSERT_NE(nullptr, pixels);
+        const BYTE* p = (const BYTE*)pixels;
+        EXPECT_EQ(100, p[0]);
+        EXPECT_EQ(50, p[1]);
+        EXPECT_EQ(25, p[2]);
+        EXPECT_EQ(128, p[3]);
+    }
+    EXPECT_NE(nullptr, popup.MouseoverMask);
+}
+
 TEST_F(SkinLoader, OverrideTableIsConsultedFirst)
 {
     std::string path = WriteSkin("edited.lvskin", "[General]\r\nSkinName=File\r\nItemHeight=5\r\n");
@@ -383,6 +401,25 @@ TEST_F(SkinLoader, OverrideTableIsConsultedFirst)
     EXPECT_STREQ("File", skin->SkinName);
     EXPECT_EQ(1, skin->States[SKINSTATE_NORMAL].Present);
     EXPECT_NE(nullptr, skin->Overrides);
+}
+
+} // namespace
+
+namespace {
+
+class SkinLoaderDevices : public skintest::SkinTest {};
+
+TEST_F(SkinLoaderDevices, DeviceNamesInASkinAreNotRead)
+{
+    SKINDATA* skin = LoadText("[General]\r\nCompanionSkin.Popup=NUL\r\nItemHeight=9\r\n[NormalItemSkin]\r\nhBitmap=NUL\r\n"
+                              "[Extras]\r\nMenuExpanderImage=NUL\r\n");
+    ASSERT_NE(nullptr, skin);
+    EXPECT_EQ(9, skin->ItemHeight);
+    EXPECT_EQ(nullptr, skin->States[SKINSTATE_NORMAL].hBitmap);
+    EXPECT_EQ(nullptr, skin->MenuExpanderImage);
+    SKINDATA* device = LoadSkin((m_folder.Path() + "\\NUL").c_str(), 0);
+    ASSERT_NE(nullptr, device);
+    EXPECT_EQ(1, device->ItemHeight);
 }
 
 } // namespace

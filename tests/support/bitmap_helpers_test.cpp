@@ -243,3 +243,30 @@ TEST(RegionFromBitmap, RowsWithTheSameRunsGiveTheSameRegion)
 }
 
 } // namespace
+
+namespace {
+
+TEST(AlphaPixels, BufferIsBlendedOntoTheTargetAtItsPlace)
+{
+    HBITMAP target = MakeBitmap(8, 8, [](int, int) { return kWhite; });
+    HBITMAP sizeOnly = MakeBitmap(2, 2, [](int, int) { return 0u; });
+    DWORD buffer[4] = {0xFF0000FF, 0xFF0000FF, 0x00000000, 0x00000000};   // bottom row opaque blue
+    HDC dc = CreateCompatibleDC(nullptr);
+    HGDIOBJ old = SelectObject(dc, target);
+    EXPECT_EQ(1, DrawBitmapWithAlphaBuffer(dc, sizeOnly, buffer, 3, 4));
+    EXPECT_EQ(0, DrawBitmapWithAlphaBuffer(dc, sizeOnly, nullptr, 3, 4));
+    HBITMAP red = MakeBitmap(2, 1, [](int, int) { return 0xFF0000u; });
+    EXPECT_NE(0, DrawBitmapAt(dc, red, 0, 0));
+    SelectObject(dc, old);
+    DeleteDC(dc);
+    EXPECT_EQ(kBlue, PixelAt(target, 3, 5));    // the buffer's bottom row lands on the lower row
+    EXPECT_EQ(kWhite, PixelAt(target, 3, 4));   // alpha 0 leaves the target
+    EXPECT_EQ(kWhite, PixelAt(target, 5, 5));
+    EXPECT_EQ(0xFF0000u, PixelAt(target, 1, 0));
+    EXPECT_EQ(kWhite, PixelAt(target, 2, 0));
+    DeleteObject(red);
+    DeleteObject(sizeOnly);
+    DeleteObject(target);
+}
+
+} // namespace

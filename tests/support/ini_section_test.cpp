@@ -168,6 +168,7 @@ TEST(IniSection, OverridesAnswerFirst)
     EXPECT_EQ(1, reader->GetString("ItemHeight", out, sizeof(out), "d", &changed));
     EXPECT_STREQ("d", out);
     EXPECT_EQ(4, reader->GetInt("ItemHeight", 4));
+    EXPECT_EQ(nullptr, reader->GetValue("ItemHeight", 1, nullptr, nullptr)); // deleted, not the file's 5
     EXPECT_EQ(1, reader->GetInt("Color", 0)); // keys without an entry fall through to the file
 
     overrides->Set("General", nullptr, nullptr, 1);

@@ -110,6 +110,18 @@ TEST(RegistryMRU, LongAndForeignValuesStayInBounds)
     auto list = OpenList(key, 10);
     EXPECT_EQ(0, list->GetCount()); // the oversized first value is not taken, so the list is empty
 
+    std::string longest(MRU_ENTRY_SIZE - 1, 'y'); // the longest text an entry holds comes back whole
+    {
+        HKEY k;
+        ASSERT_EQ(ERROR_SUCCESS, RegOpenKeyExA(HKEY_CURRENT_USER, key.SubKey().c_str(), 0, KEY_ALL_ACCESS, &k));
+        RegSetValueExA(k, "Recent Theme #0", 0, REG_SZ, (const BYTE*)longest.c_str(), (DWORD)longest.size() + 1);
+        RegCloseKey(k);
+        list->Load();
+        char whole[MRU_ENTRY_SIZE];
+        list->GetEntry(0, whole);
+        EXPECT_EQ(longest, std::string(whole));
+        list->Clear();
+    }
     std::string tooLong(700, 'x');
     EXPECT_EQ(1, list->Add(tooLong.c_str()));
     char out[MRU_ENTRY_SIZE];

@@ -1,0 +1,53 @@
+#!/usr/bin/env bash
+# Real right clicks on the empty desktop of a Wine desktop and the Windows key reach a window
+# registered with ShellHook.dll only while the atoms that ask for them exist.
+# Usage: shellhook_input.sh <folder of shellhook_probe.exe and ShellHook.dll>
+# Needs DISPLAY and WINEPREFIX with a running wineserver (as scripts/test.sh provides).
+set -u
+out="$1"
+work="$(mktemp -d)"
+result="$work/result.txt"
+# The probe is found by the folder name in its command line, whichever form the path takes there.
+probe_pids() { pgrep -f -- "$(basename "$work")" 2>/dev/null || true; }
+cleanup() {
+  # The probe ends on its own deadline; this is for a run that was broken off.
+  for pid in $(probe_pids); do kill "$pid" 2>/dev/null || true; done
+  rm -rf "$work"
+}
+trap cleanup EXIT
+
+fail() { echo "FAIL: $*"; [ -f "$result" ] && sed 's/^/  result: /' "$result"; exit 1; }
+wait_line() { # pattern, seconds
+  local tries=$(($2 * 10))
+  for _ in $(seq "$tries"); do
+    grep -q -- "$1" "$result" 2>/dev/null && return 0
+    sleep 0.1
+  done
+  return 1
+}
+
+winresult="Z:$(printf '%s' "$result" | tr '/' '\\')"
+# The probe waits up to 15 s for each input; the script waits a little longer for its lines.
+(cd "$out" && exec wine explorer /desktop=shell,1280x1024 shellhook_probe.exe "$winresult" 15000 \
+   >"$work/explorer.log" 2>&1 </dev/null) &
+
+# step name, what the script does, the line the probe must write
+steps=(
+  "click-without-atom|mousemove 640 400 click 3|seen=1 clicks=0 winkeys=0 masked=0"
+  "click-with-atom|mousemove 600 300 click 3|seen=1 clicks=1 winkeys=0 masked=0"
+  "winkey-without-atom|key super|seen=1 clicks=0 winkeys=0 masked=0"
+  "winkey-with-atom|key super|seen=1 clicks=0 winkeys=1 masked=1"
+  "wincombo-with-atom|key super+x|seen=1 clicks=0 winkeys=0 masked=0"
+)
+first=40
+for entry in "${steps[@]}"; do
+  IFS='|' read -r name action expected <<<"$entry"
+  wait_line "^ready $name\$" "$first" || fail "the probe did not reach $name"
+  first=20
+  # shellcheck disable=SC2086
+  xdotool $action
+  wait_line "^$name " 20 || fail "no answer in $name"
+  grep -qx "$name $expected" "$result" || fail "$name: expected $expected"
+done
+wait_line '^done' 20 || fail "the probe did not finish"
+echo "PASS"
