@@ -290,3 +290,22 @@ TEST_F(ThemeLifecycle, PromptAsksOnlyForModifiedThemesAndOnce)
     EXPECT_EQ(0, PromptSaveTheme());
     EXPECT_EQ(1, MessagesShown);
 }
+
+TEST_F(ThemeLifecycle, RevertReloadsWithoutSavingAndACancelledSaveKeepsTheTheme)
+{
+    std::string a = MakeTheme(0);
+    const std::string before = ReadWholeFile(a);
+    ASSERT_EQ(1, LoadThemeFile(a.c_str(), 0));
+    CVarnelMenuObject* old = FindBar("a");
+    old->Modified = 1;
+    ThemeModified = 1;
+    ASSERT_EQ(1, RevertCurrentTheme());
+    EXPECT_EQ(before, ReadWholeFile(a));
+    EXPECT_NE(nullptr, FindBar("a"));
+    EXPECT_EQ(0, FindBar("a")->Modified);
+
+    ResetThemeState(); // no current theme: saving asks for a name, and the dialog is cancelled
+    const int bars = BarCount();
+    EXPECT_EQ(0, SaveAndReloadCurrentTheme());
+    EXPECT_EQ(bars, BarCount());
+}
