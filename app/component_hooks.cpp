@@ -99,7 +99,12 @@ void OpenThemeEditor() {}
 void OpenAboutBox(HWND) {}
 void OpenGeneralOptions() { OpenGeneralOptionsDialog(GetMainWindow()); }
 void RunCreateNewBarDialog(HWND) {}
-void SaveThemeWithScreenshot() {}
+void SaveThemeWithScreenshot()
+{
+    char path[MAX_PATH];
+    SafeCopy(path, CurrentThemePath);
+    SaveThemeFile(path, 1, 0);
+}
 void OpenThemeDescription() {}
 void RetrieveLostBars()
 {
@@ -107,8 +112,8 @@ void RetrieveLostBars()
         return CVarnelMenuObject::RetrieveLostBarProc(window, param);
     }, 0);
 }
-void RevertTheme() {}
-void SaveAndReloadTheme() {}
+void RevertTheme() { RevertCurrentTheme(); }
+void SaveAndReloadTheme() { SaveAndReloadCurrentTheme(); }
 void OpenSkinLibrary() {}
 void NewBarFromTemplate() {}
 void OpenThemeStyles() {}
