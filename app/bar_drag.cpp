@@ -3,6 +3,8 @@
 #include "app/app_messages.h"
 #include "app/component_hooks.h"
 #include "bar/bar_list.h"
+#include "bar/menu_item.h"
+#include "bar/menu_object.h"
 #include "support/monitors.h"
 
 #include <cstdlib>
@@ -62,6 +64,16 @@ bool WalkUp(HWND* window, HWND (*next)(HWND), bool pluginCounts)
     return true;
 }
 
+void EndCancelledDrag(CVarnelMenuObject* bar)
+{
+    PassMouseMoveToBar(bar, 0, 0);
+    if (bar->TrackedItem)
+        bar->TrackedItem->SetState(6, 0);
+    if (bar->HoveredItem)
+        bar->HoveredItem->SetState(6, 0);
+    bar->RecalcRects(1, 1);
+}
+
 void ForgetDraggedBar()
 {
     DraggedBar.window = NULL;
@@ -79,7 +91,7 @@ void BeginBarDrag(HWND barWindow, int capture)
     if (bar) {
         POINT cursor = {0, 0}, position = {0, 0};
         GetCursorPos(&cursor);
-        GetBarStoredPosition(bar, &position);
+        position = bar->LastPos;
         DraggedBar.start = cursor;
         DraggedBar.grab.x = cursor.x - position.x;
         DraggedBar.grab.y = cursor.y - position.y;
@@ -133,7 +145,7 @@ LRESULT OnDragBarMove(int x, int y)
     }
     RECT rect = {0, 0, 0, 0};
     GetBarRectWithAutohide(bar, &rect);
-    HMONITOR before = GetBarMonitor(bar);
+    HMONITOR before = bar->Monitor;
     int left = x - DraggedBar.grab.x;
     int top = y - DraggedBar.grab.y;
     if (left < 0)
@@ -147,7 +159,7 @@ LRESULT OnDragBarMove(int x, int y)
     if (top > maxTop)
         top = maxTop;
     UserSetBarPosition(bar, left, top);
-    HMONITOR after = GetBarMonitor(bar);
+    HMONITOR after = bar->Monitor;
     if (after != before) {
         // Positions are kept relative to the bar's monitor: the grab follows the new origin.
         POINT oldOrigin, newOrigin;
@@ -183,7 +195,7 @@ LRESULT OnDragBarCancel()
         ReleaseCapture();
         CVarnelMenuObject* bar = GetBarFromWindow(DraggedBar.window);
         if (bar)
-            CancelBarDragOn(bar);
+            EndCancelledDrag(bar);
     }
     ForgetDraggedBar();
     DraggedBar.suppress = 0;

@@ -2,12 +2,12 @@
 
 #include "app/global_options.h"
 #include "app/global_state.h"
-#include "app/global_state.h"
 #include "app/menu_hiding.h"
 #include "app/stats_monitor.h"
 #include "bar/bar_list.h"
 #include "bar/bar_placement.h"
 #include "bar/menu_object.h"
+#include "editor/editor_services.h"
 #include "support/safe_string.h"
 #include "themes/theme_lifecycle.h"
 #include "themes/theme_loader.h"
@@ -85,14 +85,9 @@ void UpdateTrayIconShown() {}
 void ShellMonitorWindowCreated(HWND window) { UpdateWindowMenuBand(window, 1); }
 void ShellMonitorWindowDestroyed(HWND window) { UpdateWindowMenuBand(window, 0); }
 void ShellMonitorSeesMessage(UINT message, WPARAM wParam, LPARAM lParam) { IsEndExplorerHookMessage(message, wParam, lParam); }
-void HelperLinesMainHookEntry() {}
+void HelperLinesMainHookEntry() { HelperLinesMainHook(); }
 int IsDesktopHandlerBarWindow(HWND) { return 0; }
 
-int GetBarStoredPosition(CVarnelMenuObject*, POINT*) { return 0; }
-int GetBarRectWithAutohide(CVarnelMenuObject*, RECT*) { return 0; }
-HMONITOR GetBarMonitor(CVarnelMenuObject*) { return NULL; }
-void UserSetBarPosition(CVarnelMenuObject*, int, int) {}
-void CancelBarDragOn(CVarnelMenuObject*) {}
 
 void OpenThemeBrowserOn(int) {}
 void OpenThemeEditor() {}
@@ -124,18 +119,21 @@ void OpenDesktopPopupDialog() {}
 
 void ShowDesktopPopupAtCursor() {}
 void ReconfigurePluginItem(CVarnelMenuItem*, int) {}
-void SwapItemsInPlace(CVarnelMenuItem*, CVarnelMenuItem*) {}
 void SelectElementInThemeTree(void*, int) {}
 void ApplyRecordedTaskbarHiding() {}
 void RefreshHiddenTaskbar() {}
 void NotifyEditorsOfBar(BarNotice, CVarnelMenuObject*) {}
 void ForgetBarInEditors(BarNotice, const void*) {}
 LRESULT RunTextCommand(HWND, char*) { return 0; }
-void RemoveItemNow(CVarnelMenuItem*) {}
-void RemoveSectionNow(CVarnelMenuSection*) {}
-void ReleaseClosedBar(CVarnelMenuObject*) {}
 HWND FindAlwaysOnTopAfterWindow(HWND barWindow, int order) { return FindWindowAfterTopmost(barWindow, order); }
-void RecountSkinProductBars(LPARAM) {}
+void GetBarRectWithAutohide(CVarnelMenuObject*, RECT*) {}
+void UserSetBarPosition(CVarnelMenuObject*, int, int) {}
+void PassMouseMoveToBar(CVarnelMenuObject*, int, int) {}
+void RemoveThemeTreeNodeOf(const void*) {}
+void RefillEditorElementLists() {}
+void TellEditorElementDeleted(const void*) {}
+void SuspendThemeEditorPages(int) {}
+void ShowSwappedItemInEditor(CVarnelMenuItem*) {}
+void MarkThemeModified() {}
 int RunFolderMenuDefaultVerb(void*, void*) { return 0; }
 
-int IsBarUnassociated(CVarnelMenuObject*) { return 0; }

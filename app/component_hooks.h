@@ -65,13 +65,6 @@ void ShellMonitorSeesMessage(UINT message, WPARAM wParam, LPARAM lParam);
 void HelperLinesMainHookEntry();
 int IsDesktopHandlerBarWindow(HWND window);
 
-// What a bar drag needs of the bar.
-int GetBarStoredPosition(CVarnelMenuObject* bar, POINT* position);
-int GetBarRectWithAutohide(CVarnelMenuObject* bar, RECT* rect);
-HMONITOR GetBarMonitor(CVarnelMenuObject* bar);
-void UserSetBarPosition(CVarnelMenuObject* bar, int x, int y);
-// Ends a cancelled drag on the bar: a mouse move at (0, 0), tracked and hovered items back to normal.
-void CancelBarDragOn(CVarnelMenuObject* bar);
 
 // Commands that open or run other components.
 void OpenThemeBrowserOn(int page);
@@ -95,7 +88,6 @@ void OpenDesktopPopupDialog();
 // Registered messages; every pointer given here has been found among the live objects first.
 void ShowDesktopPopupAtCursor();
 void ReconfigurePluginItem(CVarnelMenuItem* item, int showProperties);
-void SwapItemsInPlace(CVarnelMenuItem* oldItem, CVarnelMenuItem* newItem);
 void SelectElementInThemeTree(void* element, int recurse);
 void ApplyRecordedTaskbarHiding();
 void RefreshHiddenTaskbar();
@@ -106,12 +98,19 @@ void ForgetBarInEditors(BarNotice notice, const void* barIdentity);
 // A WM_COPYDATA text command from the sender's window (0 from a second start). The text is a
 // private copy, NUL-terminated within what was sent, which the command may change in place.
 LRESULT RunTextCommand(HWND sender, char* text);
-void RemoveItemNow(CVarnelMenuItem* item);
-void RemoveSectionNow(CVarnelMenuSection* section);
-void ReleaseClosedBar(CVarnelMenuObject* bar);
 HWND FindAlwaysOnTopAfterWindow(HWND barWindow, int order);
-void RecountSkinProductBars(LPARAM starting);
+// The bar's placement and mouse input as a bar drag uses them.
+void GetBarRectWithAutohide(CVarnelMenuObject* bar, RECT* rect);
+void UserSetBarPosition(CVarnelMenuObject* bar, int x, int y);
+void PassMouseMoveToBar(CVarnelMenuObject* bar, int x, int y);
+// The editor's side of removing elements and closing bars.
+void RemoveThemeTreeNodeOf(const void* element);
+void RefillEditorElementLists();
+void TellEditorElementDeleted(const void* element);
+void SuspendThemeEditorPages(int suspend);
+// Puts the item that took another's place into the theme tree, selects it and focuses its page.
+void ShowSwappedItemInEditor(CVarnelMenuItem* item);
+// The theme records whether a bar shows a skin of the window-skinning product.
+void MarkThemeModified();
 int RunFolderMenuDefaultVerb(void* iconMenu, void* record);
 
-// Which live objects the bars hold: items and sections are accepted only when found in a listed bar.
-int IsBarUnassociated(CVarnelMenuObject* bar);   // a bar no popup item uses (closed by the main window)

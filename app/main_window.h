@@ -5,6 +5,10 @@
 
 #include "app/global_state.h"
 
+class CVarnelMenuObject;
+class CVarnelMenuSection;
+class CVarnelMenuItem;
+
 LRESULT CALLBACK MainWndProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
 
 // Menu 229 loaded afresh; the caller owns it.
@@ -28,5 +32,16 @@ enum RegisteredOutcome {
     RegisteredDone,        // the call ends with *result
 };
 RegisteredOutcome OnMainRegisteredMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam, LRESULT* result);
+// Work that bars and the editor ask for by posting, done once their own handling has returned;
+// each takes a pointer already found among the live objects.
+void RemoveItemNow(CVarnelMenuItem* item);
+void RemoveSectionNow(CVarnelMenuSection* section);
+void ReleaseClosedBar(CVarnelMenuObject* bar);
+// Puts newItem (of another kind, made by the editor) in oldItem's place; newItem is deleted when
+// the section has no room for it.
+void SwapItemsNow(CVarnelMenuItem* oldItem, CVarnelMenuItem* newItem);
+// Recounts the bars that show a skin of the window-skinning product (starting: a bar began to).
+void RecountSkinProductBars(LPARAM starting);
+
 // Passes a message to every bar in the bar list, in list order.
 void RelayToBars(UINT message, WPARAM wParam, LPARAM lParam);

@@ -125,7 +125,7 @@ RegisteredOutcome OnMainRegisteredMessage(HWND window, UINT message, WPARAM wPar
         CVarnelMenuItem* newItem = reinterpret_cast<CVarnelMenuItem*>(lParam);
         // The new item is not in a section yet: the editor names it before posting.
         if (oldItem && newItem && IsLiveItem(oldItem) && TakePostedObject(newItem)) {
-            SwapItemsInPlace(oldItem, newItem);
+            SwapItemsNow(oldItem, newItem);
             *result = 1;
         }
         return RegisteredDone;

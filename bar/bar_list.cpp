@@ -3,6 +3,7 @@
 #include "app/app_messages.h"
 #include "app/component_hooks.h"
 #include "app/main_window.h"
+#include "bar/menu_item.h"
 #include "bar/menu_object.h"
 #include "bar/menu_section.h"
 
@@ -124,35 +125,36 @@ int IsLiveBar(const CVarnelMenuObject* bar)
 
 namespace {
 
-// Walks every section of every listed bar, and every item when wantItem is set, comparing
-// addresses only: nothing behind the pointer is read until it has been found.
-int IsLiveElementOfBars(const void* element, int wantItem)
+// Calls visit for every section of every listed bar until it returns true.
+template <typename Visit> bool AnyLiveSection(Visit visit)
 {
-    if (!element)
-        return 0;
     for (int i = 0; i < BarWindowCount; ++i) {
         CVarnelMenuObject* bar = IsWindow(BarWindowList[i]) ? GetBarFromWindow(BarWindowList[i]) : NULL;
         if (!bar)
             continue;
-        for (int s = 0; s < MAX_BAR_SECTIONS && bar->Sections[s]; ++s) {
-            CVarnelMenuSection* section = bar->Sections[s];
-            if (!wantItem) {
-                if (section == element)
-                    return 1;
-                continue;
-            }
-            for (int n = 0; n < MAX_SECTION_ITEMS && section->Items[n]; ++n)
-                if (section->Items[n] == element)
-                    return 1;
-        }
+        for (int s = 0; s < MAX_BAR_SECTIONS && bar->Sections[s]; ++s)
+            if (visit(bar->Sections[s]))
+                return true;
     }
-    return 0;
+    return false;
 }
 
 } // namespace
 
-int IsLiveSection(const void* section) { return IsLiveElementOfBars(section, 0); }
-int IsLiveItem(const void* item) { return IsLiveElementOfBars(item, 1); }
+int IsLiveSection(const void* section)
+{
+    return section && AnyLiveSection([section](CVarnelMenuSection* s) { return s == section; });
+}
+
+int IsLiveItem(const void* item)
+{
+    return item && AnyLiveSection([item](CVarnelMenuSection* s) {
+               for (int i = 0; i < MAX_SECTION_ITEMS && s->Items[i]; ++i)
+                   if (s->Items[i] == item)
+                       return true;
+               return false;
+           });
+}
 
 LRESULT CallBarWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
 {
@@ -170,12 +172,18 @@ int ForwardToBarProc(HWND window, LPARAM param)
     return 1;
 }
 
+int UsesVexilarSkinProc(HWND window, LPARAM)
+{
+    CVarnelMenuObject* bar = GetBarFromWindow(window);
+    return !(bar && (bar->UseVXSkin || bar->CompanionIsVXSkin));
+}
+
 namespace {
 
 int CloseUnassociatedBarProc(HWND window, LPARAM param)
 {
     CVarnelMenuObject* bar = GetBarFromWindow(window);
-    if (bar && IsBarUnassociated(bar)) {
+    if (bar && !bar->IsInternalBar && !IsDesktopHandlerBarWindow(window) && !bar->LinkedPopupItem) {
         RegisterMainWindowMessages();
         SendMessageA(GetMainWindow(), MainMessages.CloseBarDelay, reinterpret_cast<WPARAM>(bar), 0);
         *reinterpret_cast<int*>(param) = 1;

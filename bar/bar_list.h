@@ -39,6 +39,10 @@ int IsLiveBar(const CVarnelMenuObject* bar);
 int IsLiveSection(const void* section);
 int IsLiveItem(const void* item);
 
+// 1 when the pointer is a section, or an item, of a bar in the list.
+int IsLiveSection(const void* section);
+int IsLiveItem(const void* item);
+
 // A message as the main window passes it to every bar.
 struct CForwardBlock {
     DWORD reserved;
@@ -51,6 +55,9 @@ struct CForwardBlock {
 int ForwardToBarProc(HWND window, LPARAM param);
 // Calls a bar window's procedure directly (no message queue) and returns its result.
 LRESULT CallBarWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+
+// Stops (returns 0) at the first bar that shows a skin of the window-skinning product.
+int UsesVexilarSkinProc(HWND window, LPARAM param);
 
 // Pass 0 asks the main window to run the later pass; any other pass closes, through the main
 // window, every bar no popup item uses.

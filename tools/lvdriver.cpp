@@ -123,7 +123,8 @@ BOOL CALLBACK FindMainProc(HWND window, LPARAM param)
     ++find->count;
     DWORD owner = 0;
     GetWindowThreadProcessId(window, &owner);
-    if (!find->processId || owner == find->processId)
+    // The window counts once its creation ran (it marks itself then), not from its first moment.
+    if ((!find->processId || owner == find->processId) && GetPropA(window, "LVMainWindow"))
         find->found = window;
     return TRUE;
 }

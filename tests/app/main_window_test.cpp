@@ -5,6 +5,7 @@
 #include "app/stand_in_bar.h"
 #include "app/startup.h"
 #include "bar/bar_list.h"
+#include "bar/menu_object.h"
 #include "support/text_helpers.h"
 #include "test_support/test_env.h"
 #include "themes/theme_lifecycle.h"
@@ -198,6 +199,8 @@ TEST_F(MainWindowTest, ClosingALiveBarStartsTheClosingPass)
     CStandInBars bars(1);
     CVarnelMenuObject* bar = GetBarFromWindow(bars.Window(0));
     ASSERT_NE(bar, nullptr);
+    // The main window releases the bar; the stand-in keeps its own reference.
+    bar->AddRef();
     SendMessageA(m_main, MainMessages.CloseBarDelay, (WPARAM)bar, 0);
     ASSERT_TRUE(PumpUntil([&] { return !bars.CallsOf(MainMessages.CheckForUnassociatedToClose).empty(); }, 3000));
     EXPECT_EQ(bars.CallsOf(MainMessages.CheckForUnassociatedToClose)[0].wParam, 1u);

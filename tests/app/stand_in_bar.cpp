@@ -1,13 +1,13 @@
 #include "app/stand_in_bar.h"
 
 #include "bar/bar_list.h"
+#include "bar/menu_object.h"
 
 namespace lvtest {
 
 namespace {
 
 std::vector<CBarCall> Calls;
-int Dummies[16];
 
 LRESULT CALLBACK StandInBarProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
 {
@@ -28,7 +28,12 @@ CStandInBars::CStandInBars(int count)
     for (int i = 0; i < count; ++i) {
         HWND window = CreateWindowExA(WS_EX_TOOLWINDOW, "LunavexTestBar", "bar", WS_POPUP, 0, 0, 10, 10, NULL, NULL,
                                       wc.hInstance, NULL);
-        SetPropA(window, LV_MENU_OBJECT_PROP, &Dummies[i % 16]);
+        // A real bar object without a window of its own: internal, so no closing pass takes it,
+        // and never saved.
+        CVarnelMenuObject* bar = new CVarnelMenuObject(NULL);
+        bar->IsInternalBar = 1;
+        bar->NoSave = 1;
+        SetPropA(window, LV_MENU_OBJECT_PROP, bar);
         AddBarWindow(window);
         m_windows.push_back(window);
     }
@@ -39,7 +44,9 @@ CStandInBars::~CStandInBars()
 {
     for (HWND window : m_windows) {
         RemoveBarWindow(window);
-        RemovePropA(window, LV_MENU_OBJECT_PROP);
+        CVarnelMenuObject* bar = static_cast<CVarnelMenuObject*>(RemovePropA(window, LV_MENU_OBJECT_PROP));
+        if (bar)
+            bar->Release();
         DestroyWindow(window);
     }
     Calls.clear();

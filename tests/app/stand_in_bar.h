@@ -1,5 +1,5 @@
 #pragma once
-// Stand-in bar windows for the tests: real windows in the bar list, carrying the bar property,
+// Stand-in bar windows for the tests: real windows in the bar list, carrying a bar object,
 // whose procedure notes every message of interest it receives.
 #include <windows.h>
 
