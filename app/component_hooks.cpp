@@ -94,7 +94,12 @@ void OpenThemeEditor() {}
 void OpenAboutBox(HWND) {}
 void OpenGeneralOptions() { OpenGeneralOptionsDialog(GetMainWindow()); }
 void RunCreateNewBarDialog(HWND) {}
-void SaveThemeWithScreenshot() {}
+void SaveThemeWithScreenshot()
+{
+    char path[MAX_PATH];
+    SafeCopy(path, CurrentThemePath);
+    SaveThemeFile(path, 1, 0);
+}
 void OpenThemeDescription() {}
 void RetrieveLostBars()
 {
@@ -102,8 +107,8 @@ void RetrieveLostBars()
         return CVarnelMenuObject::RetrieveLostBarProc(window, param);
     }, 0);
 }
-void RevertTheme() {}
-void SaveAndReloadTheme() {}
+void RevertTheme() { RevertCurrentTheme(); }
+void SaveAndReloadTheme() { SaveAndReloadCurrentTheme(); }
 void OpenSkinLibrary() {}
 void NewBarFromTemplate() {}
 void OpenThemeStyles() {}
@@ -129,6 +134,6 @@ void RefillEditorElementLists() {}
 void TellEditorElementDeleted(const void*) {}
 void SuspendThemeEditorPages(int) {}
 void ShowSwappedItemInEditor(CVarnelMenuItem*) {}
-void MarkThemeModified() { ThemeModified = 1; }
+void MarkThemeModified() {}
 int RunFolderMenuDefaultVerb(void*, void*) { return 0; }
 
