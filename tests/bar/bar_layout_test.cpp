@@ -1,0 +1,171 @@
+// Layout of real bars, sections and items with the sample skin.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "bar/menu_item.h"
+#include "bar/menu_object.h"
+#include "bar/menu_section.h"
+#include "bar_window_fixture.h"
+#include "skin/skin_cache.h"
+#include "skin/skin_data.h"
+#include "test_support/test_env.h"
+
+namespace {
+
+std::string SampleSkinPath()
+{
+    char module[MAX_PATH];
+    GetModuleFileNameA(nullptr, module, MAX_PATH);
+    *strrchr(module, '\\') = 0;
+    return std::string(module) + "\\Skins\\Slate\\Slate.lvskin";
+}
+
+// An item whose content needs exactly the given size.
+class CFixedItem : public CVarnelMenuItem {
+public:
+    CFixedItem(CVarnelMenuObject* bar, CVarnelMenuSection* section, SIZE size)
+        : CVarnelMenuItem(bar, section, "fixed"), m_size(size)
+    {
+    }
+    SIZE CalcSize(int, int) override { return m_size; }
+
+private:
+    SIZE m_size;
+};
+
+struct CSectionSpec {
+    std::vector<int> widths;  // item widths; every item 22 high
+    int equalWidths;
+    int hidden;
+    int startOfGroup;
+};
+
+struct CRectSpec {
+    int left, top, right, bottom;
+};
+
+struct CLayoutCase {
+    const char* name;
+    int vertical;
+    SIZE barSize;
+    std::vector<CSectionSpec> sections;
+    std::vector<CRectSpec> sectionRects;             // expected SectionRect of each section
+    std::vector<std::vector<CRectSpec>> itemRects;   // expected ItemRect of each item, per section
+    int overflowShown;                               // expected: the first section shows its overflow item
+};
+
+class BarLayoutTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        m_skin = LoadSkin(SampleSkinPath().c_str(), 0);
+        ASSERT_NE(nullptr, m_skin);
+    }
+    void TearDown() override
+    {
+        if (m_skin)
+            ReleaseSkin(m_skin);
+    }
+
+    // A bar of the given orientation and size with the sample skin and these sections.
+    CVarnelMenuObject* MakeBar(int vertical, SIZE size, const std::vector<CSectionSpec>& specs)
+    {
+        CVarnelMenuObject* bar = m_fixture.NewBar();
+        bar->Skin = m_skin;
+        bar->DisplayVertically = vertical;
+        for (const CSectionSpec& spec : specs) {
+            CVarnelMenuSection* section = new CVarnelMenuSection(bar, bar->GetSectionCount() + 1, 0);
+            section->Properties.EqualWidths = spec.equalWidths;
+            section->Properties.IsHidden = spec.hidden;
+            section->Properties.StartOfGroup = spec.startOfGroup;
+            for (int width : spec.widths) {
+                SIZE itemSize = {width, 22};
+                section->InsertItem(-1, new CFixedItem(bar, section, itemSize));
+            }
+            bar->InsertSection(-1, section);
+        }
+        bar->LastSize = size;
+        bar->PositionApplied = 1;
+        SetWindowPos(bar->Window, NULL, 0, 0, size.cx, size.cy, SWP_NOZORDER | SWP_NOACTIVATE);
+        return bar;
+    }
+
+    // The phases of a full layout, without the spacer section a full layout adds at the end.
+    static void LayOut(CVarnelMenuObject* bar)
+    {
+        bar->UpdateGripStuff();
+        for (int phase = 0; phase <= 2; phase++) {
+            for (int i = 0; bar->Sections[i]; i++)
+                bar->Sections[i]->Phase(phase);
+            bar->RecalcRectsFlexible();
+            bar->RecalcRectsFlexible();
+        }
+    }
+
+    lvtest::CBarWindowFixture m_fixture;
+    SKINDATA* m_skin = nullptr;
+};
+
+std::string Describe(const RECT& r)
+{
+    return std::to_string(r.left) + "," + std::to_string(r.top) + "," + std::to_string(r.right) + "," +
+           std::to_string(r.bottom);
+}
+
+std::string Describe(const CRectSpec& r) { return Describe(RECT{r.left, r.top, r.right, r.bottom}); }
+
+TEST_F(BarLayoutTest, SectionsAndItemsTakeTheirPlaces)
+{
+    const CLayoutCase cases[] = {
+        {"one fixed section in a bar that fits it", 0, {162, 30},
+         {{{40, 50, 60}, 0, 0, 1}},
+         {{4, 4, 158, 26}},
+         {{{0, -2, 40, 20}, {40, -2, 90, 20}, {90, -2, 150, 20}}}, 0},
+        {"a fixed section ends at the far edge of a longer bar", 0, {300, 30},
+         {{{40, 50, 60}, 0, 0, 1}},
+         {{142, 4, 296, 26}},
+         {{{0, -2, 40, 20}, {40, -2, 90, 20}, {90, -2, 150, 20}}}, 0},
+        {"a column in a vertical bar starts at its top", 1, {60, 200},
+         {{{40, 30}, 0, 0, 1}},
+         {{4, 0, 56, 48}},
+         {{{0, 0, 40, 22}, {0, 22, 30, 44}}}, 0},
+        {"an equal-width section fills the gap between fixed ones", 0, {400, 30},
+         {{{30}, 0, 0, 1}, {{20, 20}, 1, 0, 1}, {{30}, 0, 0, 1}},
+         {{4, 4, 38, 26}, {38, 4, 362, 26}, {362, 4, 396, 26}},
+         {{{0, -2, 30, 20}}, {{0, -2, 160, 20}, {160, -2, 320, 20}}, {{0, -2, 30, 20}}}, 0},
+        {"a hidden section takes no room", 0, {400, 30},
+         {{{30}, 0, 0, 1}, {{50}, 0, 1, 1}, {{20, 20}, 1, 0, 1}},
+         {{4, 4, 38, 26}, {0, 0, 0, 0}, {38, 4, 396, 26}},
+         {{{0, -2, 30, 20}}, {{0, 0, 0, 0}}, {{0, -2, 177, 20}, {177, -2, 354, 20}}}, 0},
+        {"margins only at the ends of a group", 0, {400, 30},
+         {{{30}, 0, 0, 1}, {{20, 20}, 1, 0, 0}, {{30}, 0, 0, 0}},
+         {{4, 4, 36, 26}, {36, 4, 364, 26}, {364, 4, 396, 26}},
+         {{{0, -2, 30, 20}}, {{0, -2, 164, 20}, {164, -2, 328, 20}}, {{0, -2, 30, 20}}}, 0},
+        {"items that overflow leave room for the overflow item", 0, {100, 30},
+         {{{40, 40, 40, 40, 40}, 0, 0, 1}},
+         {{4, 4, 96, 26}},
+         {{{0, -2, 40, 20}, {0, 0, 0, 0}, {0, 0, 0, 0}, {0, 0, 0, 0}, {0, 0, 0, 0}}}, 1},
+    };
+    for (const CLayoutCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        CVarnelMenuObject* bar = MakeBar(c.vertical, c.barSize, c.sections);
+        LayOut(bar);
+        for (size_t s = 0; s < c.sections.size(); s++) {
+            CVarnelMenuSection* section = bar->Sections[s];
+            ASSERT_NE(nullptr, section);
+            EXPECT_EQ(Describe(c.sectionRects[s]), Describe(section->SectionRect)) << "section " << s;
+            for (size_t i = 0; i < c.itemRects[s].size(); i++)
+                EXPECT_EQ(Describe(c.itemRects[s][i]), Describe(section->Items[i]->ItemRect))
+                    << "section " << s << " item " << i;
+        }
+        EXPECT_EQ(c.overflowShown, !IsRectEmpty(&bar->Sections[0]->OverflowItem->ItemRect) ? 1 : 0);
+        m_fixture.Forget(bar);
+        bar->Skin = NULL;
+        bar->Release();
+    }
+}
+
+}  // namespace
