@@ -39,6 +39,41 @@ int LayeredColourKeyInUse(CVarnelMenuObject* bar)
     return CVarnelMenuObject::LoadSetLayeredWindowAttributes() && bar->ColorKeyActive;
 }
 
+// The shape of the part r of the composed picture, in window coordinates: only that part is
+// scanned, so a redrawn item costs its own size, not the bar's.
+HRGN RegionOfPart(HDC memory, const RECT& r, SIZE size, const RECT& margins)
+{
+    const int w = r.right - r.left, h = r.bottom - r.top;
+    if (w <= 0 || h <= 0)
+        return CreateRectRgn(0, 0, 0, 0);
+    void* bits = NULL;
+    HBITMAP part = CreateDib32(w, h, &bits);
+    if (!part)
+        return NULL;
+    HDC partDC = CreateCompatibleDC(memory);
+    HGDIOBJ old = SelectObject(partDC, part);
+    BitBlt(partDC, 0, 0, w, h, memory, r.left, r.top, SRCCOPY);
+    SelectObject(partDC, old);
+    DeleteDC(partDC);
+    HRGN region = CreateRegionFromBitmap(part, KEY_COLOUR, 0, NULL);
+    DeleteObject(part);
+    if (!region)
+        return NULL;
+    OffsetRgn(region, r.left, r.top);
+    if (margins.left >= 0 || margins.top >= 0 || margins.right >= 0 || margins.bottom >= 0) {
+        RECT inner = {margins.left > 0 ? margins.left : 0, margins.top > 0 ? margins.top : 0,
+                      size.cx - (margins.right > 0 ? margins.right : 0),
+                      size.cy - (margins.bottom > 0 ? margins.bottom : 0)};
+        RECT both;
+        if (IntersectRect(&both, &inner, &r)) {
+            HRGN filled = CreateRectRgnIndirect(&both);
+            CombineRgn(region, region, filled, RGN_OR);
+            DeleteObject(filled);
+        }
+    }
+    return region;
+}
+
 }  // namespace
 
 int CVarnelMenuObject::LoadSetLayeredWindowAttributes()
@@ -147,6 +182,8 @@ void CVarnelMenuObject::UpdateToDrawBitmap(CVarnelMenuSection* section, CVarnelM
     GetClientRect(Window, &client);
     const int partial = section || item;
     RECT r = (partial && rect) ? *rect : client;
+    if (!IntersectRect(&r, &r, &client))
+        return;
     if (SizeDirty) {
         SizeDirty = 0;
         RecalcRects(0, 0);
@@ -200,13 +237,17 @@ void CVarnelMenuObject::UpdateToDrawBitmap(CVarnelMenuSection* section, CVarnelM
         if (Skin->Shaped && !LayeredColourKeyInUse(this)) {
             if (!(Skin->TransparentOnlyInMargins && (partial || !LayoutDirty))) {
                 LayoutDirty = 0;
-                SelectObject(memory, oldBitmap);
-                HRGN result = CreateRegionFromBitmap(MemoryBitmap, KEY_COLOUR, 0, &Skin->TransparentMargins);
-                oldBitmap = SelectObject(memory, MemoryBitmap);
+                HRGN result = NULL;
+                if (partial) {
+                    result = RegionOfPart(memory, r, size, Skin->TransparentMargins);
+                } else {
+                    SelectObject(memory, oldBitmap);
+                    result = CreateRegionFromBitmap(MemoryBitmap, KEY_COLOUR, 0, &Skin->TransparentMargins);
+                    oldBitmap = SelectObject(memory, MemoryBitmap);
+                }
                 if (result && partial) {
                     // Only the redrawn rectangle can have changed its shape.
                     HRGN inside = CreateRectRgnIndirect(&r);
-                    CombineRgn(result, result, inside, RGN_AND);
                     HRGN outside = CreateRectRgn(0, 0, 0, 0);
                     if (WindowRegionCopy)
                         CombineRgn(outside, WindowRegionCopy, NULL, RGN_COPY);
