@@ -137,13 +137,12 @@ int CVarnelMenuSection::SetArrowPosition(CVarnelMenuItem* item, ARROWBITMAPSETS*
         const int yOffset = set ? SkinStyleValue(set->yOffset, style) : 0;
         if (set && set->yAlign) {
             SetRect(&item->ItemRect, 0, usableH - yOffset - arrowH, usableW, usableH - yOffset);
-            if (arrowH + yOffset > Margins.bottom)
-                margins->bottom = arrowH - Margins.bottom + yOffset;
+            // The arrow lies inside the items' rectangle, so items keep clear of all of it.
+            margins->bottom = arrowH + yOffset;
         } else {
             const int top = yOffset + y1 - Margins.top;
             SetRect(&item->ItemRect, 0, top, usableW, top + arrowH);
-            if (arrowH + yOffset > Margins.top)
-                margins->top = arrowH - Margins.top + yOffset;
+            margins->top = arrowH + yOffset;
         }
     }
     return 1;

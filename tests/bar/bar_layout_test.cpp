@@ -168,4 +168,135 @@ TEST_F(BarLayoutTest, SectionsAndItemsTakeTheirPlaces)
     }
 }
 
+struct CArrowCase {
+    const char* name;
+    int firstVisible;
+    int allowGrayedBack;
+    int backShown, backGrayed, forwardShown;
+    int firstShownItem;
+};
+
+TEST_F(BarLayoutTest, VerticalSectionsScrollWithArrows)
+{
+    const CArrowCase cases[] = {
+        {"unscrolled: only the forward arrow", 0, 0, 0, 0, 1, 0},
+        {"unscrolled with a grayed back arrow allowed", 0, 1, 1, 1, 1, 0},
+        {"scrolled down keeps its place and shows the back arrow", 2, 0, 1, 0, 1, 2},
+    };
+    for (const CArrowCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        CVarnelMenuObject* bar = MakeBar(1, {80, 200}, {{{40, 40, 40, 40, 40, 40, 40, 40, 40, 40}, 0, 0, 1}});
+        CVarnelMenuSection* section = bar->Sections[0];
+        section->Properties.bAllowShowingOfLeftGrayedArrow = c.allowGrayedBack;
+        section->SetSectionRect(0, 0, 120, 60, 1);
+        section->FirstVisible = c.firstVisible;
+        ASSERT_EQ(1, section->RecalcRectsFlexible());
+        EXPECT_EQ(c.firstShownItem, section->FirstVisible);
+        EXPECT_EQ(c.backShown, !IsRectEmpty(&section->LeftArrowItem->ItemRect) ? 1 : 0);
+        EXPECT_EQ(c.forwardShown, !IsRectEmpty(&section->RightArrowItem->ItemRect) ? 1 : 0);
+        if (c.backShown)
+            EXPECT_EQ(c.backGrayed, section->LeftArrowItem->Disabled);
+        EXPECT_TRUE(IsRectEmpty(&section->OverflowItem->ItemRect));
+        // The shown items lie between the arrows and never overlap them.
+        const RECT& back = section->LeftArrowItem->ItemRect;
+        const RECT& forward = section->RightArrowItem->ItemRect;
+        int shown = 0;
+        for (int i = 0; section->Items[i]; i++) {
+            const RECT& r = section->Items[i]->ItemRect;
+            if (IsRectEmpty(&r)) {
+                EXPECT_TRUE(i < c.firstShownItem || shown > 0) << i;
+                continue;
+            }
+            shown++;
+            EXPECT_GE(i, c.firstShownItem);
+            if (!IsRectEmpty(&back))
+                EXPECT_GE(r.top, back.bottom) << i;
+            EXPECT_LE(r.bottom, forward.top) << i;
+        }
+        EXPECT_GT(shown, 0);
+        EXPECT_LT(shown, 10);
+        m_fixture.Forget(bar);
+        bar->Skin = NULL;
+        bar->Release();
+    }
+}
+
+TEST_F(BarLayoutTest, EqualWidthsNarrowerThanTheMinimumShowFewerItemsAtTheMinimum)
+{
+    CVarnelMenuObject* bar = MakeBar(0, {400, 30}, {{{30, 30, 30, 30, 30}, 1, 0, 1}});
+    CVarnelMenuSection* section = bar->Sections[0];
+    section->Properties.MinItemWidth = 24;
+    section->Properties.MaxItemWidth = 300;
+    // 100 pixels inside the margins of 2: 100 / 5 = 20 is too narrow, so fewer items at 24.
+    section->SetSectionRect(0, 0, 104, 26, 0);
+    ASSERT_EQ(1, section->RecalcRectsFlexible());
+    int shown = 0;
+    for (int i = 0; section->Items[i]; i++) {
+        const RECT& r = section->Items[i]->ItemRect;
+        if (IsRectEmpty(&r))
+            continue;
+        EXPECT_EQ(24, r.right - r.left) << i;
+        EXPECT_EQ(shown * 24, r.left) << i;
+        shown++;
+    }
+    EXPECT_GE(shown, 3);
+    EXPECT_LE(shown, 4);
+    EXPECT_FALSE(IsRectEmpty(&section->OverflowItem->ItemRect));
+    m_fixture.Forget(bar);
+    bar->Skin = NULL;
+    bar->Release();
+}
+
+TEST_F(BarLayoutTest, HiddenSectionReportsNoSize)
+{
+    CVarnelMenuObject* bar = MakeBar(0, {400, 30}, {{{30, 30}, 0, 1, 1}});
+    CVarnelMenuSection* section = bar->Sections[0];
+    EXPECT_EQ(0, section->CalcSize().cx);
+    EXPECT_EQ(0, section->CalcMinMaxSize(1).cx);
+    EXPECT_EQ(0, section->CalcMinMaxSize(0).cy);
+    EXPECT_EQ(0, section->SetWidth(100));
+    EXPECT_EQ(0, section->RecalcRectsFlexible());
+    EXPECT_TRUE(IsRectEmpty(&section->Items[0]->ItemRect));
+    m_fixture.Forget(bar);
+    bar->Skin = NULL;
+    bar->Release();
+}
+
+TEST_F(BarLayoutTest, PhaseZeroPresetsOfAnOrdinarySection)
+{
+    CVarnelMenuObject* bar = MakeBar(0, {400, 30}, {{{30, 30}, 0, 0, 1}});
+    CVarnelMenuSection* section = bar->Sections[0];
+    section->Phase(0);
+    EXPECT_EQ(0, section->Properties.bResizable);
+    EXPECT_EQ(-3, section->Properties.MaxItems);
+    EXPECT_EQ(1, section->Properties.MinItems);
+    section->Properties.bResizable = 1;
+    section->Properties.MaxItems = -2;
+    const SIZE grip = section->CalcMinMaxSize(0);
+    EXPECT_EQ(bar->Skin->GripWidth[0], grip.cx);
+    m_fixture.Forget(bar);
+    bar->Skin = NULL;
+    bar->Release();
+}
+
+TEST_F(BarLayoutTest, RecalcRectsWaitsForThePlacedWindowAndMarksResizeDirections)
+{
+    CVarnelMenuObject* bar = MakeBar(0, {60, 30}, {{{40, 40, 40}, 0, 0, 1}});
+    bar->PositionApplied = 0;
+    EXPECT_EQ(0, bar->RecalcRects(0, 0));
+    bar->PositionApplied = 1;
+    LayOut(bar);
+    bar->UpdateGripStuff();
+    // Its content does not all show: the bar may be lengthened, not thickened.
+    EXPECT_EQ(1, bar->ResizableWidth);
+    EXPECT_EQ(0, bar->ResizableHeight);
+    bar->FreeResizing = 1;
+    bar->UpdateGripStuff();
+    EXPECT_EQ(1, bar->ResizableWidth);
+    EXPECT_EQ(1, bar->ResizableHeight);
+    m_fixture.Forget(bar);
+    bar->Skin = NULL;
+    bar->Release();
+}
+
 }  // namespace
