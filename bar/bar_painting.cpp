@@ -76,13 +76,6 @@ HRGN RegionOfPart(HDC memory, const RECT& r, SIZE size, const RECT& margins)
 
 }  // namespace
 
-int CVarnelMenuObject::LoadSetLayeredWindowAttributes()
-{
-    typedef BOOL(WINAPI * Proc)(HWND, COLORREF, BYTE, DWORD);
-    static Proc proc = (Proc)GetProcAddress(GetModuleHandleA("user32.dll"), "SetLayeredWindowAttributes");
-    return proc != NULL;
-}
-
 BOOL CALLBACK CVarnelMenuObject::ExcludeChildFromClipProc(HWND child, LPARAM dc)
 {
     if (!IsWindowVisible(child))

@@ -16,6 +16,5 @@ void CVarnelMenuObject::Hide(int)
 }
 
 void CVarnelMenuObject::UpdateHiddenLayers() {}
-int CVarnelMenuObject::UpdateAlpha() { return 0; }
 void CVarnelMenuObject::UpdateHotkey(int) {}
 int CVarnelMenuObject::ReloadSkin(int) { return 1; }

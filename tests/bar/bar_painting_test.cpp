@@ -71,18 +71,27 @@ DWORD FilePixel(const std::string& path, int x, int y)
     return (DWORD)p[2] << 16 | (DWORD)p[1] << 8 | p[0];
 }
 
-TEST(BarPainting, LoadedBarShowsTheSkinWhereTheLayoutSays)
+// A shown bar loaded from a copy of the fixture bar file with the sample skin.
+CVarnelMenuObject* LoadPaintedBar(lvtest::CBarWindowFixture& fixture, const lvtest::CTempFolder& folder)
 {
-    lvtest::CBarWindowFixture fixture;
-    lvtest::CTempFolder folder;
     const std::string path = folder.File("painted.lvbar");
-    ASSERT_TRUE(CopyFileA(lvtest::FixturePath("bars\\painted.lvbar").c_str(), path.c_str(), FALSE));
+    if (!CopyFileA(lvtest::FixturePath("bars\\painted.lvbar").c_str(), path.c_str(), FALSE))
+        return nullptr;
     std::string skinPath = SampleSkinPath();
-
     CVarnelMenuObject* bar = fixture.NewBar();
     fixture.Forget(bar);
     bar->Skin = NULL;
     bar->LoadTheme(const_cast<char*>(path.c_str()), 1, const_cast<char*>(skinPath.c_str()));
+    return bar;
+}
+
+TEST(BarPainting, LoadedBarShowsTheSkinWhereTheLayoutSays)
+{
+    lvtest::CBarWindowFixture fixture;
+    lvtest::CTempFolder folder;
+    const std::string skinPath = SampleSkinPath();
+    CVarnelMenuObject* bar = LoadPaintedBar(fixture, folder);
+    ASSERT_NE(nullptr, bar);
     ASSERT_NE(nullptr, bar->Skin);
     ASSERT_TRUE(IsWindowVisible(bar->Window));
     lvtest::PumpFor(50);
@@ -131,6 +140,33 @@ TEST(BarPainting, LoadedBarShowsTheSkinWhereTheLayoutSays)
         EXPECT_GT(Blue(hover), Red(hover) + 80) << std::hex << hover;
         (void)Green;
     }
+    bar->Release();
+}
+
+TEST(BarPainting, TranslucencyUsesTheLayeredWindowOnlyWhileNeeded)
+{
+    lvtest::CBarWindowFixture fixture;
+    lvtest::CTempFolder folder;
+    CVarnelMenuObject* bar = LoadPaintedBar(fixture, folder);
+    ASSERT_NE(nullptr, bar);
+    ASSERT_NE(nullptr, bar->Skin);
+    ASSERT_EQ(1, CVarnelMenuObject::LoadSetLayeredWindowAttributes());
+
+    bar->Alpha = 200;
+    EXPECT_EQ(1, bar->UpdateAlpha());
+    EXPECT_NE(0, GetWindowLongA(bar->Window, GWL_EXSTYLE) & WS_EX_LAYERED);
+    BYTE alpha = 0;
+    DWORD flags = 0;
+    ASSERT_TRUE(GetLayeredWindowAttributes(bar->Window, NULL, &alpha, &flags));
+    EXPECT_EQ(200, alpha);
+    // The sample skin's magenta lies in its margins: the window region shapes it, not a colour key.
+    EXPECT_EQ((DWORD)LWA_ALPHA, flags);
+    EXPECT_EQ(0, bar->ColorKeyActive);
+    EXPECT_EQ(0, bar->UpdateAlpha());
+
+    bar->Alpha = 255;
+    EXPECT_EQ(1, bar->UpdateAlpha());
+    EXPECT_EQ(0, GetWindowLongA(bar->Window, GWL_EXSTYLE) & WS_EX_LAYERED);
     bar->Release();
 }
 
