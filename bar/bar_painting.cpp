@@ -355,8 +355,8 @@ void CVarnelMenuObject::SetTitle(const char* title)
     const DWORD needed = ExpandEnvironmentStringsA(Title, expanded, sizeof(expanded) - 1);
     if (needed && needed < sizeof(expanded) - 1) {
         char withUser[1500];
-        withUser[0] = '\0';
-        ExpandUserNameToken(expanded, withUser);
+        SafeCopy(withUser, expanded);
+        ExpandUserNameToken(withUser, withUser);
         if (withUser[0])
             SafeCopy(ShownTitle, withUser);
     }

@@ -311,8 +311,10 @@ void CVarnelMenuItem::SetItemTitle(const char* title, int split)
     char withUser[1500];
     withUser[0] = '\0';
     const DWORD needed = ExpandEnvironmentStringsA(Title, expanded, sizeof(expanded) - 1);
-    if (needed && needed < sizeof(expanded) - 1)
-        ExpandUserNameToken(expanded, withUser);
+    if (needed && needed < sizeof(expanded) - 1) {
+        SafeCopy(withUser, expanded);
+        ExpandUserNameToken(withUser, withUser);
+    }
     if (withUser[0] && _stricmp(withUser, Title) != 0) {
         char* shown = _strdup(withUser);
         if (shown)

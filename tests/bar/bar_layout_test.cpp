@@ -299,4 +299,77 @@ TEST_F(BarLayoutTest, RecalcRectsWaitsForThePlacedWindowAndMarksResizeDirections
     bar->Release();
 }
 
+struct CTitleCase {
+    const char* title;
+    int plain;
+    const char* shown;
+    char keyLetter;
+};
+
+TEST_F(BarLayoutTest, ItemTitlesLineBreaksKeyLettersAndVariables)
+{
+    SetEnvironmentVariableA("LV_LAYOUT_TEST", "Expanded");
+    const CTitleCase cases[] = {
+        {"One\\nTwo", 0, "One\nTwo", 'O'},
+        {"One\\nTwo", 1, "One\\nTwo", 'O'},
+        {"E&xit", 0, "E&xit", 'X'},
+        {"a&&b", 0, "a&&b", 'A'},
+        {"ab&", 0, "ab&", 'A'},
+        {"%LV_LAYOUT_TEST%", 0, "Expanded", '%'},
+    };
+    CVarnelMenuObject* bar = MakeBar(0, {400, 30}, {{{}, 0, 0, 1}});
+    CVarnelMenuSection* section = bar->Sections[0];
+    for (const CTitleCase& c : cases) {
+        SCOPED_TRACE(c.title);
+        CVarnelMenuItem* item = new CVarnelMenuItem(bar, section, "");
+        item->PlainTitle = c.plain;
+        item->SetItemTitle(c.title, 0);
+        EXPECT_STREQ(c.shown, item->DisplayTitle);
+        EXPECT_EQ(c.keyLetter, item->KeyLetter);
+        section->InsertItem(-1, item);
+    }
+    // The same title again in other case changes nothing.
+    CVarnelMenuItem* expanded = section->Items[5];
+    const char* before = expanded->Title;
+    expanded->SetItemTitle("%lv_layout_test%", 0);
+    EXPECT_EQ(before, expanded->Title);
+    // Two lines measure taller than one.
+    EXPECT_GT(section->Items[0]->TextHeight, section->Items[2]->TextHeight);
+    m_fixture.Forget(bar);
+    bar->Skin = NULL;
+    bar->Release();
+}
+
+TEST_F(BarLayoutTest, ItemSizesFollowTheSkinBuffers)
+{
+    CVarnelMenuObject* bar = MakeBar(1, {200, 300}, {{{}, 0, 0, 1}});
+    CVarnelMenuSection* section = bar->Sections[0];
+    section->Properties.ShowIconsByDef = 1;
+    section->Properties.ShowTextByDef = 0;
+    section->Properties.MaxmizeItems2 = 1;
+    section->SetSectionRect(0, 0, 200, 100, 1);
+    CVarnelMenuItem* text = new CVarnelMenuItem(bar, section, "");
+    text->ShowText = 1;
+    text->ShowIcon = 0;
+    text->SetItemTitle("A rather long title", 0);
+    section->InsertItem(-1, text);
+    const SIZE size = text->CalcSize(1, 0);
+    // Text only: the lead buffer, the text, and the tight buffers.
+    const int expected = m_skin->ItemTextOnlyBuffer_LeftOfText[0] + text->TextWidth + 2 + 4 +
+                         2 * m_skin->TightItemWidthBuffer;
+    EXPECT_EQ(expected > 24 ? expected : 24, size.cx);
+    EXPECT_EQ(22, size.cy);
+
+    CVarnelMenuItem* separator = new CVarnelMenuItem(bar, section, "");
+    separator->Separator = 1;
+    section->InsertItem(-1, separator);
+    const SIZE line = separator->CalcSize(0, 0);
+    // The separator image is 5 pixels high; the item takes the section's width.
+    EXPECT_EQ(5, line.cy);
+    EXPECT_EQ(section->InnerRect.right - section->InnerRect.left, line.cx);
+    m_fixture.Forget(bar);
+    bar->Skin = NULL;
+    bar->Release();
+}
+
 }  // namespace
