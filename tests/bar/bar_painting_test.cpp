@@ -170,4 +170,34 @@ TEST(BarPainting, TranslucencyUsesTheLayeredWindowOnlyWhileNeeded)
     bar->Release();
 }
 
+TEST(BarPainting, ImagePathsFollowTheBarAndSkinFolders)
+{
+    lvtest::CBarWindowFixture fixture;
+    lvtest::CTempFolder folder;
+    CVarnelMenuObject* bar = LoadPaintedBar(fixture, folder);
+    ASSERT_NE(nullptr, bar);
+    ASSERT_NE(nullptr, bar->Skin);
+
+    char path[MAX_PATH] = "images\\a.bmp";
+    bar->UpdateImagePath(1, path, 1);
+    EXPECT_STREQ("images\\a.bmp", path);
+    bar->UpdateImagePath(0, path, 1);
+    EXPECT_EQ(std::string(bar->BarFolder) + "images\\a.bmp", path);
+    const std::string absolute = path;
+    bar->UpdateImagePath(0, path, 1);
+    EXPECT_EQ(absolute, path);
+    bar->UpdateImagePath(1, path, 1);
+    EXPECT_NE(std::string::npos, std::string(path).find("images\\a.bmp"));
+    EXPECT_EQ(std::string::npos, std::string(path).find(':'));
+
+    // The skin's folder comes first.
+    DWORD* pixels = nullptr;
+    HBITMAP image = bar->MyLoadImage(1, "background.bmp", &pixels);
+    EXPECT_NE(nullptr, image);
+    if (image)
+        DeleteObject(image);
+    EXPECT_EQ(nullptr, bar->MyLoadImage(1, "", &pixels));
+    bar->Release();
+}
+
 }  // namespace
