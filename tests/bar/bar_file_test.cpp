@@ -193,6 +193,14 @@ TEST(BarFile, ConditionalKeysMergesAndBrokenInput)
              EXPECT_EQ("", ini.at("Section1").at("Item2.Title"));
              EXPECT_EQ("e3", ini.at("Section1").at("Item4.Item3.Title"));
          }},
+        // More lines than the shared reader holds at once: every item still gets its own keys.
+        {"big_section.lvbar",
+         [](CVarnelMenuObject* b) {
+             ASSERT_EQ(160, b->Sections[0]->GetItemCount());
+             EXPECT_STREQ("item 160", b->Sections[0]->Items[159]->Title);
+             EXPECT_EQ(160, b->Sections[0]->Items[159]->Action);
+         },
+         [](const IniFile& ini, const std::string&) { EXPECT_EQ("item 150", ini.at("Section1").at("Item150.Title")); }},
         {"many_names.lvbar",
          [](CVarnelMenuObject* b) {
              CVarnelMenuItem_Popup* p = dynamic_cast<CVarnelMenuItem_Popup*>(b->Sections[0]->Items[0]);
@@ -225,6 +233,18 @@ TEST(BarFile, ConditionalKeysMergesAndBrokenInput)
              EXPECT_EQ(0u, section.count("Properties.LastWidth"));
              EXPECT_EQ("0", section.at("Properties.SpacerAfter"));
              EXPECT_EQ("1", section.at("Properties.ForceValid"));
+             // A bar of defaults writes its keys that are always written and none of the others.
+             std::vector<std::string> objectKeys;
+             for (const auto& key : ini.at("Object"))
+                 objectKeys.push_back(key.first);
+             EXPECT_EQ((std::vector<std::string>{
+                           "AlwaysOnTop", "AlwaysOnTopOrder", "DisplayVertically", "FreeResizing", "LastMonitor",
+                           "LastPos.x", "LastPos.y", "LastScreenSize.cx", "LastScreenSize.cy", "LastSize.cx",
+                           "LastSize.cy", "LastSkin", "LastTabOrder", "ShowOnTaskbar", "ShowTitle", "Title",
+                           "UseVXSkin", "WidthResizableWhenVertical2", "bAlignX", "bAlignY", "bHideBarUntilHotkey",
+                           "bRestrictMaximumSize", "bScaleCX", "bScaleCY", "bScaleX", "bScaleY",
+                           "bUseActiveWindowsTitle", "bUseScreenSizes", "bWasHiddenOnLastCloseByPopup"}),
+                       objectKeys);
          }},
     };
     for (const BarCase& c : cases) {

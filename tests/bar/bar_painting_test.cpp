@@ -93,7 +93,8 @@ TEST(BarPainting, LoadedBarShowsTheSkinWhereTheLayoutSays)
     CVarnelMenuObject* bar = LoadPaintedBar(fixture, folder);
     ASSERT_NE(nullptr, bar);
     ASSERT_NE(nullptr, bar->Skin);
-    ASSERT_TRUE(IsWindowVisible(bar->Window));
+    // Showing is posted to the window.
+    ASSERT_TRUE(lvtest::PumpUntil([&] { return IsWindowVisible(bar->Window) != FALSE; }));
     lvtest::PumpFor(50);
 
     CVarnelMenuSection* section = bar->Sections[0];
