@@ -1,6 +1,7 @@
 // The window procedure of every bar window: the bar's reference for each message, the routing
 // to the bar's input and message handlers, and the window's own life.
 #include "bar/menu_object.h"
+#include "bar/bar_painting.h"
 
 #include "bar/menu_item_popup.h"
 #include "bar/menu_section.h"
@@ -168,6 +169,9 @@ LRESULT CVarnelMenuObject::BarWindowProc(HWND window, UINT message, WPARAM wPara
         PostMessageA(window, m.MyMouseLeave, wParam, lParam);
         return DefWindowProcA(window, WM_MOUSELEAVE, wParam, lParam);
     }
+    case WM_PAINT:
+    case WM_PRINTCLIENT:
+        return PaintBarWindow(this, window, message, wParam, lParam);
     case WM_ERASEBKGND:
     case WM_NCPAINT:
         // The bar paints all of itself in WM_PAINT; nothing is erased.

@@ -11,6 +11,7 @@
 class CVarnelMenuItem;
 class CIconMenu;
 struct SKINDATA;
+struct ARROWBITMAPSETS;
 
 enum {
     MAX_SECTION_ITEMS = 500,
@@ -145,6 +146,11 @@ public:
     void SetLastGripPoint(POINT pt);
     void GetLastGripPoint(POINT* out);
     int RedrawSection();
+    // Decides which arrows show and places them; margins receives the room they take.
+    int AdjustArrows(RECT* margins, int bMeasure, int bBoth);
+    int SetArrowPosition(CVarnelMenuItem* item, ARROWBITMAPSETS* hSet, ARROWBITMAPSETS* vSet, int x1, int y1, int x2,
+                         int y2, RECT* margins, int bGrayed, int bHorizontal, int bMeasure);
+    int IsArrowLeftAligned(CVarnelMenuItem* item, ARROWBITMAPSETS* hSet, ARROWBITMAPSETS* vSet, int bHorizontal);
 
     // "Section" + Index + suffix; prefix + "Item" + n + "." + key (prefix may be out itself).
     void BuildString(char* out, size_t outSize, const char* suffix);

@@ -83,7 +83,10 @@ TEST(BarFile, RoundTripKeepsEveryKeyAndValue)
     const std::map<std::string, std::string> rewritten = {
         {"Object/LastTabOrder", ""},     {"Section1/Properties.ForceValid", ""}, {"Object/LastPos.x", ""},
         {"Object/LastPos.y", ""},        {"Object/LastSize.cx", ""},             {"Object/LastSize.cy", ""},
-        {"Object/LastScreenSize.cx", ""}, {"Object/LastScreenSize.cy", ""}};
+        {"Object/LastScreenSize.cx", ""}, {"Object/LastScreenSize.cy", ""},
+        // Every layout sets these item counts and lengths anew; the last ones set are saved.
+        {"Section1/Properties.LastWidth", ""}, {"Section1/Properties.MaxItems", ""},
+        {"Section1/Properties.MinItems", ""}};
     for (const auto& section : original) {
         for (const auto& key : section.second) {
             const std::string where = section.first + "/" + key.first;
