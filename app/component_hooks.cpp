@@ -4,6 +4,9 @@
 #include "app/global_state.h"
 #include "app/menu_hiding.h"
 #include "app/stats_monitor.h"
+#include "bar/bar_list.h"
+#include "bar/bar_placement.h"
+#include "bar/menu_object.h"
 #include "skin/skin_cache.h"
 
 #include <new>
@@ -17,7 +20,7 @@ void ShowTaskbarAfterCrash() {}
 void InstallCrashHandler() {}
 void RefreshStartWithWindows() {}
 void RegisterProgramFileTypes() {}
-WNDPROC GetBarWindowProcedure() { return DefWindowProcA; }
+WNDPROC GetBarWindowProcedure() { return CVarnelMenuObject::BarWindowProc_Static; }
 WNDPROC GetHelperLinesProcedure() { return DefWindowProcA; }
 
 void GiveInstanceToComponents(HINSTANCE) {}
@@ -84,7 +87,12 @@ void OpenGeneralOptions() { OpenGeneralOptionsDialog(GetMainWindow()); }
 void RunCreateNewBarDialog(HWND) {}
 void SaveThemeWithScreenshot() {}
 void OpenThemeDescription() {}
-void RetrieveLostBars() {}
+void RetrieveLostBars()
+{
+    EnumBarWindowsSafe([](HWND window, LPARAM param) -> int {
+        return CVarnelMenuObject::RetrieveLostBarProc(window, param);
+    }, 0);
+}
 void RevertTheme() {}
 void SaveAndReloadTheme() {}
 void OpenSkinLibrary() {}
@@ -107,7 +115,7 @@ LRESULT RunTextCommand(HWND, char*) { return 0; }
 void RemoveItemNow(CVarnelMenuItem*) {}
 void RemoveSectionNow(CVarnelMenuSection*) {}
 void ReleaseClosedBar(CVarnelMenuObject*) {}
-HWND FindAlwaysOnTopAfterWindow(HWND, int) { return NULL; }
+HWND FindAlwaysOnTopAfterWindow(HWND barWindow, int order) { return FindWindowAfterTopmost(barWindow, order); }
 void RecountSkinProductBars(LPARAM) {}
 int RunFolderMenuDefaultVerb(void*, void*) { return 0; }
 

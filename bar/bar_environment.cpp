@@ -1,12 +1,13 @@
 #include "bar/bar_environment.h"
 
 #include "app/component_hooks.h"
+#include "app/global_options.h"
 #include "app/global_state.h"
 #include "app/startup.h"
 
 HWND BarRecentlyActivatedWindow()
 {
-    return NULL;
+    return GetRecentlyActivatedWindow();
 }
 
 int BarFullScreenAppActive()
@@ -14,11 +15,14 @@ int BarFullScreenAppActive()
     return IsFullScreenAppActive();
 }
 
-void BarHideVolatileLayers(int) {}
+void BarHideVolatileLayers(int send)
+{
+    HideVolatileLayers(send);
+}
 
 int BarThemeEditorBusy()
 {
-    return 0;
+    return IsThemeEditorBusy();
 }
 
 int BarThemeLoading()
@@ -26,16 +30,21 @@ int BarThemeLoading()
     return 0;
 }
 
-void BarSetSmartMenusExpanded(int) {}
+void BarSetSmartMenusExpanded(int expanded)
+{
+    SetSmartMenusExpanded(expanded);
+}
 
 int BarDoubleClickingDisabled()
 {
-    return 0;
+    return GetDisableDoubleClicking();
 }
 
 void BarSetWindowIcons(HWND window)
 {
     SetWindowIcons(window);
 }
+
+void BarAddToTabOrder(CVarnelMenuObject*) {}
 
 void BarBroadcastToPlugins(HWND, UINT, WPARAM, LPARAM) {}

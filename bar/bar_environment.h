@@ -13,4 +13,7 @@ int BarThemeLoading();
 void BarSetSmartMenusExpanded(int expanded);
 int BarDoubleClickingDisabled();
 void BarSetWindowIcons(HWND window);
+class CVarnelMenuObject;
+// The bar becomes the first in the tab order.
+void BarAddToTabOrder(CVarnelMenuObject* bar);
 void BarBroadcastToPlugins(HWND window, UINT message, WPARAM wParam, LPARAM lParam);

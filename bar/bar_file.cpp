@@ -6,6 +6,8 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "app/global_options.h"
+#include "app/global_state.h"
 #include "bar/bar_file_seams.h"
 #include "bar/menu_item.h"
 #include "bar/menu_section.h"
@@ -30,13 +32,13 @@ int DefaultShowMessage(HWND owner, const char* text, const char* caption, UINT f
     return MessageBoxA(owner, text, caption, flags);
 }
 
-int NoAutoSave() { return 0; }
+int AutoSaveFromOptions() { return GetAutoSaveBars(); }
 
-int NoThemeFolder(char* out, size_t outSize)
+int ThemeFolderOfCurrentTheme(char* out, size_t outSize)
 {
-    if (out && outSize)
-        out[0] = '\0';
-    return 0;
+    const char* folder = GetCurrentThemeFolder();
+    SafeCopy(out, outSize, folder ? folder : "");
+    return out[0] != '\0';
 }
 
 // Comments keep CR LF as the two bytes 0xAF 0xAF in the file.
@@ -82,7 +84,7 @@ struct CObjectWriter {
 
 }  // namespace
 
-BarFileSeams g_BarFileSeams = {DefaultAskSaveName, DefaultShowMessage, NoAutoSave, NoThemeFolder};
+BarFileSeams g_BarFileSeams = {DefaultAskSaveName, DefaultShowMessage, AutoSaveFromOptions, ThemeFolderOfCurrentTheme};
 
 void MakeSafeFileName(const char* title, char* out, size_t outSize, size_t maxLength)
 {
@@ -100,6 +102,10 @@ void MakeSafeFileName(const char* title, char* out, size_t outSize, size_t maxLe
             out[o++] = (char)ch;
     }
     out[o] = '\0';
+    for (char* dots = strstr(out, ".."); dots; dots = strstr(out, "..")) {
+        dots[0] = '_';
+        dots[1] = '_';
+    }
     // Leading dots (".." among them) and trailing dots and blanks do not make a plain name.
     while (out[0] == '.' || out[0] == ' ')
         memmove(out, out + 1, strlen(out));

@@ -2,24 +2,80 @@
 // state.
 #include "bar/menu_object.h"
 
+#include <cstring>
+
+#include "app/global_state.h"
+#include "bar/bar_list.h"
+#include "skin/skin_cache.h"
 #include "support/ini_section.h"
+#include "support/monitors.h"
+#include "support/safe_string.h"
 
-void CVarnelMenuObject::OnWindowCreated() {}
-void CVarnelMenuObject::OnWindowClosing() {}
-int CVarnelMenuObject::IsClosingWithoutSave() { return 0; }
+void CVarnelMenuObject::OnWindowCreated() { AddBarWindow(Window); }
 
-void CVarnelMenuObject::SetSkin(SKINDATA* skin) { Skin = skin; }
-
-CVarnelMenuObject* CVarnelMenuObject::FindDesktopMenuBar() { return LastHoveredBar; }
-
-int CVarnelMenuObject::IsThemeLoading() { return 0; }
-const char* CVarnelMenuObject::GetSkinPath() { return ""; }
-
-void CVarnelMenuObject::LoadBarSkin(CIniSection& reader, const char*)
+void CVarnelMenuObject::OnWindowClosing()
 {
-    char skin[MAX_PATH];
-    reader.GetString("LastSkin", skin, "");
+    if (Window)
+        RemoveBarWindow(Window);
 }
 
-void CVarnelMenuObject::SelectMonitorByName() { LastMonitor[0] = '\0'; }
+int CVarnelMenuObject::IsClosingWithoutSave() { return IsThemeClosing() || AppClosing; }
+
+int CVarnelMenuObject::IsThemeLoading() { return 0; }
+
+void CVarnelMenuObject::SetSkin(SKINDATA* skin)
+{
+    SKINDATA* old = Skin;
+    Skin = skin;
+    if (old)
+        ReleaseSkin(old);
+}
+
+const char* CVarnelMenuObject::GetSkinPath() { return Skin ? Skin->Path : ""; }
+
+void CVarnelMenuObject::LoadBarSkin(CIniSection& reader, const char* skinPath)
+{
+    int given = 0;
+    const int hadSkin = Skin && Skin->Path[0] && lstrcmpiA(Skin->Path, "INVALID_SKIN") != 0;
+    if (skinPath && skinPath[0]) {
+        if (SKINDATA* skin = LoadSkin(skinPath, 0)) {
+            SetSkin(skin);
+            given = hadSkin;
+        }
+    }
+    char relative[MAX_PATH];
+    reader.GetString("LastSkin", relative, "");
+    if (given || !relative[0])
+        return;
+    char path[MAX_PATH];
+    if (MakePathAbsolute(relative, path, sizeof(path), NULL)) {
+        if (SKINDATA* skin = LoadSkin(path, 0))
+            SetSkin(skin);
+    }
+}
+
+void CVarnelMenuObject::SelectMonitorByName()
+{
+    if (!LastMonitor[0])
+        return;
+    HMONITOR found = FindMonitorByName(LastMonitor);
+    if (found)
+        Monitor = found;
+    else
+        LastMonitor[0] = '\0';
+}
+
 void CVarnelMenuObject::OnAutohideBarsChanged() {}
+
+CVarnelMenuObject* CVarnelMenuObject::FindDesktopMenuBar()
+{
+    if (LastHoveredBar)
+        return LastHoveredBar;
+    const int count = GetBarWindowCount();
+    for (int i = 0; i < count; i++) {
+        CVarnelMenuObject* bar = GetBarFromWindow(GetBarWindowAt(i));
+        if (bar && !lstrcmpiA(bar->Title, "Desktop Menu"))
+            return bar;
+    }
+    return NULL;
+}

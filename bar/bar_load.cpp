@@ -160,6 +160,15 @@ void CVarnelMenuObject::LoadObjectKeys(CIniSection& reader, int bShow)
         bShow = 0;
     bWasHiddenOnLastCloseByPopup = IsThemeLoading() ? reader.GetBool("bWasHiddenOnLastCloseByPopup", 0) : 0;
 
+    // Written by every save; read back so that they outlast the bar object.
+    bRestrictMaximumSize = reader.GetInt("bRestrictMaximumSize", 0);
+    bScaleCX = reader.GetInt("bScaleCX", 0);
+    bScaleCY = reader.GetInt("bScaleCY", 0);
+    bScaleX = reader.GetInt("bScaleX", 0);
+    bScaleY = reader.GetInt("bScaleY", 0);
+    bAlignX = reader.GetInt("bAlignX", 0);
+    bAlignY = reader.GetInt("bAlignY", 0);
+
     CleanUpLoadedSections();
 
     GeometryLocked = 0;

@@ -8,11 +8,14 @@
 
 #include "bar/menu_item.h"
 #include "bar/menu_section.h"
+#include "app/app_messages.h"
+#include "bar/bar_list.h"
+#include "skin/skin_cache.h"
 #include "support/safe_string.h"
 
-const char* const BAR_WINDOW_CLASS = "Velmora Toolbar";
-const char* const BAR_WINDOW_CLASS_DESKTOP = "Velmora Toolbar DESKTOP";
-const char* const BAR_OBJECT_PROPERTY = "lpMenuObject";
+const char* const BAR_WINDOW_CLASS = LV_TOOLBAR_CLASS;
+const char* const BAR_WINDOW_CLASS_DESKTOP = LV_TOOLBAR_DESKTOP_CLASS;
+const char* const BAR_OBJECT_PROPERTY = LV_MENU_OBJECT_PROP;
 
 int CVarnelMenuObject::NextBarIsDesktopBar = 0;
 CVarnelMenuObject* CVarnelMenuObject::LastHoveredBar = NULL;
@@ -150,7 +153,8 @@ void CVarnelMenuObject::SetDefaults()
 CVarnelMenuObject::CVarnelMenuObject(HWND owner)
 {
     SetDefaults();
-    SetSkin(NULL);
+    // A file of that name never exists: the bar starts with the shared record of defaults.
+    SetSkin(LoadSkin("INVALID_SKIN", 0));
     if (!owner)
         return;
     Owner = owner;

@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "bar/ini_key_scan.h"
 #include "bar/menu_object.h"
 #include "bar/menu_section.h"
 #include "support/ini_section.h"
@@ -124,6 +125,8 @@ void CVarnelMenuItem::ReadKeys(HMENU parentMenu)
             *bitmapPaths[i] = DuplicateText(path);
     }
     ShowSkinBehindBitmap = reader->GetBool(ITEM_KEY("ShowSkinBehindBitmap"), 0);
+    // Read back so that a saved choice survives the next load.
+    UseTransparency = reader->GetBool(ITEM_KEY("UseTransparency"), 1);
     const int states = reader->GetInt(ITEM_KEY("nCustomStates"), 0);
     // The file's count is not trusted: the table holds MAX_CUSTOM_STATES.
     for (int i = 0; i < states && i < MAX_CUSTOM_STATES; i++) {
@@ -142,11 +145,27 @@ void CVarnelMenuItem::ReadKeys(HMENU parentMenu)
 
 void CVarnelMenuItem::ReadMenuEntries()
 {
+    CRawIniSection* raw = NULL;
+    int highest = 0;
+    char prefix[64];
+    SafeFormat(prefix, sizeof(prefix), "Item%i.", Index);
     for (int n = 1; n <= MAX_MENU_ENTRIES; n++) {
         CVarnelMenuItem entry(Bar, Section, n, PopupMenu, Index);
-        if (!entry.IsValid())
+        if (entry.IsValid())
+            continue;
+        // An entry without its title does not hide the entries after it.
+        if (!raw) {
+            raw = new CRawIniSection(Bar->IniReader->GetFilePath(), IniSectionName);
+            highest = raw->HighestItemNumber(prefix, MAX_MENU_ENTRIES);
+        }
+        if (n >= highest)
             break;
+        char entryPrefix[96];
+        SafeFormat(entryPrefix, sizeof(entryPrefix), "%sItem%i.", prefix, n);
+        if (raw->HasKeyWithPrefix(entryPrefix))
+            AppendMenuA(PopupMenu, MF_STRING, (UINT_PTR)entry.Action, "");
     }
+    delete raw;
 }
 
 int CVarnelMenuItem::Save(int index)

@@ -96,6 +96,9 @@ public:
     int GetSize(int rule, int value, int bSubtract, int bWidth, char* text);
     int AdjustForMinimumSize(SIZE* size, POINT* pos, int bApplyRules);
     int CorrectAutoSizeChange(SIZE* newSize, RECT* outRect, int handle, POINT* pos, SIZE* outDelta, int bApplyRules);
+    int CorrectAutoSizeChange(int x, int y, int cx, int cy, RECT* outRect, int handle, SIZE* outDelta,
+                              int bApplyRules);
+    int CorrectAutoSizeChange(int* x, int* y, int* cx, int* cy, int handle, SIZE* outDelta, int bApplyRules);
     int CheckHeightByMultiple(int* height, int bRoundDown);
     static BOOL CALLBACK RetrieveLostBarProc(HWND window, LPARAM param);
     static BOOL CALLBACK GetWindowAfterTopmostProc(HWND window, LPARAM param);
@@ -136,6 +139,11 @@ public:
     static HICON GetWindowSmallIcon(HWND window);
     static DWORD SendMessageTimeoutA(HWND window, UINT message, WPARAM wParam, LPARAM lParam, UINT flags,
                                      UINT timeout);
+
+    // Window (bar_window.cpp): the procedure of both bar window classes finds the bar and hands
+    // the message to it; carried is the message a plug-in's child window passed on, or NULL.
+    static LRESULT CALLBACK BarWindowProc_Static(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+    LRESULT BarWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam, const MSG* carried = NULL);
 
     // Mouse and keyboard input (bar_mouse.cpp, bar_keyboard.cpp)
     void ProcessMouseMessage(UINT message, WPARAM wParam, LPARAM lParam);
@@ -330,7 +338,32 @@ private:
     void CleanUpLoadedSections();
     int FindSaveName(char* out, size_t outSize);
     int WriteBarFile(const char* path);
+
+    // Window (bar_window.cpp, bar_window_events.cpp)
+    static LRESULT OnCreateWindow(HWND window, const CREATESTRUCTA* create);
+    static int IsUntrustedPointerMessage(UINT message, WPARAM wParam);
+    void RouteBarMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+    int OnBarWindowMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam, LRESULT* result);
+    void OnDisplayChangeMonitor();
+    void OnDestroyWindow(HWND window);
+    void OnCloseWindow(HWND window);
+    void OnWorkAreaChange();
+    void OnProgramDeactivated();
+    void OnActivate(HWND window, WPARAM wParam);
+    void PlaceBehindAlwaysOnTopNeighbour(HWND window);
+    void OnWindowPosChange(HWND window, UINT message, WINDOWPOS* pos);
+    void OnBarTimer(HWND window, WPARAM id);
+    void OnMyShowWindow(HWND window, WPARAM wParam, LPARAM lParam);
+    int HasSystemTraySection();
+    int ShouldVolatileBarStayOpen(HWND foreground, WPARAM wParam, int* recheck);
+    void OnVolitleClose(HWND window, WPARAM wParam);
+
+    // Placement (bar_placement.cpp, bar_set_pos.cpp)
+    void ApplySizeLimits(int* x, int* y, int* cx, int* cy);
+    void ApplyDockedPlacement(int* x, int* y, int* cx, int* cy);
+    void ApplyTaskbarButton(int docked);
+    POINT AutohideShifted(int x, int y);
+    void MoveBarWindow(HWND insertAfter, int cx, int cy, UINT flags, int topmostChanges);
 };
 
-// The one window procedure of every bar window (bar_window.cpp).
-LRESULT CALLBACK BarWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+

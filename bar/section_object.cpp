@@ -4,6 +4,7 @@
 
 #include <cstring>
 
+#include "bar/ini_key_scan.h"
 #include "bar/menu_item.h"
 #include "bar/menu_item_popup.h"
 #include "bar/menu_object.h"
@@ -151,24 +152,27 @@ void CVarnelMenuSection::MakeBuiltInItems()
 }
 
 // Returns 0 when the section ends empty (its validity then rests on Properties.ForceValid).
+// An item that lacks its title, or a gap in the numbering, does not hide the items after it:
+// every numbered item that has keys in the file is loaded.
 int CVarnelMenuSection::LoadItems()
 {
     CIniSection* reader = Bar->IniReader;
+    CRawIniSection raw(reader->GetFilePath(), IniSectionName);
+    const int highest = raw.HighestItemNumber("", 100000);
     int count = 0;
-    for (int m = 1; m <= MAX_SECTION_ITEMS; m++) {
+    for (int m = 1; m <= highest; m++) {
         char key[64];
+        BuildItemString("", key, sizeof(key), m, "");
+        if (!raw.HasKeyWithPrefix(key))
+            continue;
         char type[MAX_PATH];
         BuildItemString("", key, sizeof(key), m, "Type");
         reader->GetString(key, type, "");
         const int slot = AddItem(type, m, 0);
         if (slot < 0 || !Items[slot])
             break;
-        if (!Items[slot]->IsValid()) {
-            CVarnelMenuItem* item = Items[slot];
-            RemoveItem(slot, 0);
-            delete item;
-            break;
-        }
+        // Saving always writes the title, so an untitled item comes back the same way.
+        Items[slot]->Valid = 1;
         count++;
     }
     const int hidden = Properties.IsHidden;

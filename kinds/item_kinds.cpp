@@ -3,11 +3,37 @@
 #include "kinds/item_kinds.h"
 
 #include "bar/menu_object.h"
+#include "support/ini_section.h"
 #include "support/safe_string.h"
+
+namespace {
+
+void CaptureItemKeys(CVarnelMenuItem* item, CCarriedKeys& carried)
+{
+    CVarnelMenuObject* bar = item->Bar;
+    if (!bar || !bar->LoadingSections || !bar->IniReader)
+        return;
+    char prefix[32];
+    SafeFormat(prefix, sizeof(prefix), "Item%i.", item->Index);
+    carried.Capture(bar->IniReader->GetFilePath(), item->IniSectionName, prefix, ITEM_BASE_KEYS, ITEM_BASE_KEY_COUNT);
+}
+
+void WriteItemKeys(CVarnelMenuItem* item, const CCarriedKeys& carried, const char* kindName)
+{
+    char prefix[32];
+    SafeFormat(prefix, sizeof(prefix), "Item%i.", item->Index);
+    char key[64];
+    SafeFormat(key, sizeof(key), "%sType", prefix);
+    WritePrivateProfileStringA(item->IniSectionName, key, kindName, item->Bar->BarPath);
+    carried.Write(item->Bar->BarPath, item->IniSectionName, prefix);
+}
+
+}  // namespace
 
 CVarnelMenuItem_Shortcut::CVarnelMenuItem_Shortcut(CVarnelMenuObject* bar, CVarnelMenuSection* section, int index)
     : CVarnelMenuItem_Popup(bar, section, index, 0)
 {
+    CaptureItemKeys(this, m_carried);
 }
 
 int CVarnelMenuItem_Shortcut::GetCustomItemName(char* out, size_t outSize)
@@ -20,11 +46,8 @@ int CVarnelMenuItem_Shortcut::GetCustomItemName(char* out, size_t outSize)
 int CVarnelMenuItem_Shortcut::SaveExternal()
 {
     const int result = CVarnelMenuItem_Popup::SaveExternal();
-    if (Bar) {
-        char key[128];
-        BuildString(key, sizeof(key), "Type");
-        WritePrivateProfileStringA(IniSectionName, key, "Shortcut", Bar->BarPath);
-    }
+    if (Bar)
+        WriteItemKeys(this, m_carried, "Shortcut");
     return result;
 }
 
@@ -32,6 +55,7 @@ CVarnelMenuItem_Kind::CVarnelMenuItem_Kind(CVarnelMenuObject* bar, CVarnelMenuSe
                                            const char* kindName)
     : CVarnelMenuItem(bar, section, index, NULL, -1), m_kindName(kindName)
 {
+    CaptureItemKeys(this, m_carried);
 }
 
 int CVarnelMenuItem_Kind::GetCustomItemName(char* out, size_t outSize)
@@ -43,11 +67,8 @@ int CVarnelMenuItem_Kind::GetCustomItemName(char* out, size_t outSize)
 
 int CVarnelMenuItem_Kind::SaveExternal()
 {
-    if (Bar) {
-        char key[128];
-        BuildString(key, sizeof(key), "Type");
-        WritePrivateProfileStringA(IniSectionName, key, m_kindName, Bar->BarPath);
-    }
+    if (Bar)
+        WriteItemKeys(this, m_carried, m_kindName);
     return CVarnelMenuItem::SaveExternal();
 }
 

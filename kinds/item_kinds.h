@@ -3,12 +3,16 @@
 // bar loads and writes its type back when saved.
 #include "bar/menu_item.h"
 #include "bar/menu_item_popup.h"
+#include "kinds/carried_keys.h"
 
 class CVarnelMenuItem_Shortcut : public CVarnelMenuItem_Popup {
 public:
     CVarnelMenuItem_Shortcut(CVarnelMenuObject* bar, CVarnelMenuSection* section, int index);
     int GetCustomItemName(char* out, size_t outSize) override;
     int SaveExternal() override;
+
+private:
+    CCarriedKeys m_carried;
 };
 
 // The kinds that derive from the item base; kindName is their type in the bar file.
@@ -20,6 +24,7 @@ public:
 
 private:
     const char* m_kindName;
+    CCarriedKeys m_carried;
 };
 
 class CVarnelMenuItem_Clock : public CVarnelMenuItem_Kind {

@@ -3,12 +3,15 @@
 #include "kinds/section_kinds.h"
 
 #include "bar/menu_object.h"
+#include "support/ini_section.h"
 #include "support/safe_string.h"
 
 CVarnelMenuSection_Kind::CVarnelMenuSection_Kind(CVarnelMenuObject* bar, int index, int bLoadItems,
                                                  const char* typeName, const char* displayName)
     : CVarnelMenuSection(bar, index, bLoadItems), m_typeName(typeName), m_displayName(displayName)
 {
+    if (bar && bar->LoadingSections && bar->IniReader)
+        m_carried.Capture(bar->IniReader->GetFilePath(), IniSectionName, "", SECTION_BASE_KEYS, SECTION_BASE_KEY_COUNT);
 }
 
 int CVarnelMenuSection_Kind::GetCustomSectionName(char* out, size_t outSize)
@@ -22,8 +25,11 @@ int CVarnelMenuSection_Kind::GetCustomSectionName(char* out, size_t outSize)
 
 int CVarnelMenuSection_Kind::SaveExternal()
 {
-    if (Bar && m_typeName)
+    if (!Bar)
+        return 0;
+    if (m_typeName)
         WritePrivateProfileStringA(IniSectionName, "Properties.Type", m_typeName, Bar->BarPath);
+    m_carried.Write(Bar->BarPath, IniSectionName, "");
     return 0;
 }
 

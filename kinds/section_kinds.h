@@ -1,6 +1,7 @@
 #pragma once
 // The section kinds the bar's section factory makes by type name.
 #include "bar/menu_section.h"
+#include "kinds/carried_keys.h"
 
 // The kinds as far as the bars need them now; typeName is written back as "Properties.Type".
 class CVarnelMenuSection_Kind : public CVarnelMenuSection {
@@ -13,6 +14,7 @@ public:
 private:
     const char* m_typeName;
     const char* m_displayName;
+    CCarriedKeys m_carried;
 };
 
 class CVarnelMenuSection_Spacer : public CVarnelMenuSection_Kind {

@@ -1,0 +1,90 @@
+// Reading a whole ini section once and answering questions about its key names.
+#include "bar/ini_key_scan.h"
+
+#include <cstdlib>
+#include <cstring>
+
+namespace {
+const DWORD RAW_SECTION_LIMIT = 1 << 20;
+}
+
+CRawIniSection::CRawIniSection(const char* filePath, const char* sectionName)
+    : m_text(NULL), m_lines(NULL), m_count(0)
+{
+    if (!filePath || !sectionName)
+        return;
+    // The system cuts a section that does not fit; grow until it fits or the limit is reached.
+    for (DWORD size = 32768; size <= RAW_SECTION_LIMIT; size *= 2) {
+        char* text = (char*)malloc(size);
+        if (!text)
+            return;
+        const DWORD got = GetPrivateProfileSectionA(sectionName, text, size, filePath);
+        if (got < size - 2 || size == RAW_SECTION_LIMIT) {
+            text[got] = '\0';
+            if (got + 1 < size)
+                text[got + 1] = '\0';
+            m_text = text;
+            break;
+        }
+        free(text);
+    }
+    if (!m_text)
+        return;
+    int lines = 0;
+    for (const char* p = m_text; *p; p += strlen(p) + 1)
+        lines++;
+    m_lines = (const char**)malloc((lines ? lines : 1) * sizeof(char*));
+    if (!m_lines)
+        return;
+    for (const char* p = m_text; *p; p += strlen(p) + 1)
+        m_lines[m_count++] = p;
+}
+
+CRawIniSection::~CRawIniSection()
+{
+    free(m_lines);
+    free(m_text);
+}
+
+int CRawIniSection::GetLine(int i, const char** key, size_t* keyLength, const char** value) const
+{
+    if (i < 0 || i >= m_count)
+        return 0;
+    const char* line = m_lines[i];
+    const char* equals = strchr(line, '=');
+    *key = line;
+    *keyLength = equals ? (size_t)(equals - line) : strlen(line);
+    *value = equals ? equals + 1 : "";
+    return 1;
+}
+
+int CRawIniSection::HighestItemNumber(const char* prefix, int limit) const
+{
+    const size_t prefixLength = prefix ? strlen(prefix) : 0;
+    int highest = 0;
+    for (int i = 0; i < m_count; i++) {
+        const char* line = m_lines[i];
+        if (prefixLength && _strnicmp(line, prefix, prefixLength) != 0)
+            continue;
+        const char* rest = line + prefixLength;
+        if (_strnicmp(rest, "Item", 4) != 0)
+            continue;
+        char* end = NULL;
+        const long n = strtol(rest + 4, &end, 10);
+        if (end == rest + 4 || *end != '.' || n <= 0)
+            continue;
+        if (n > highest && n <= limit)
+            highest = (int)n;
+    }
+    return highest;
+}
+
+int CRawIniSection::HasKeyWithPrefix(const char* prefix) const
+{
+    const size_t length = prefix ? strlen(prefix) : 0;
+    for (int i = 0; i < m_count; i++) {
+        if (!_strnicmp(m_lines[i], prefix, length))
+            return 1;
+    }
+    return 0;
+}

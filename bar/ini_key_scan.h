@@ -1,0 +1,27 @@
+#pragma once
+// The keys of one ini section as the file holds them, for the questions the section reader
+// does not answer: which numbered items a section holds, and which keys a kind has not read.
+#include <windows.h>
+
+#include <cstddef>
+
+class CRawIniSection {
+public:
+    CRawIniSection(const char* filePath, const char* sectionName);
+    ~CRawIniSection();
+    CRawIniSection(const CRawIniSection&) = delete;
+    CRawIniSection& operator=(const CRawIniSection&) = delete;
+
+    // The highest m (at most limit) for which a key "<prefix>Item<m>." exists; 0 for none.
+    int HighestItemNumber(const char* prefix, int limit) const;
+    // 1 when a key starts with prefix.
+    int HasKeyWithPrefix(const char* prefix) const;
+    int GetLineCount() const { return m_count; }
+    // Line i split at its first "="; key and value point into the held text.
+    int GetLine(int i, const char** key, size_t* keyLength, const char** value) const;
+
+private:
+    char* m_text;
+    const char** m_lines;
+    int m_count;
+};
