@@ -17,8 +17,6 @@
 #define VOLATILE_CLOSE_TIMER_MS 100
 #define AUTOHIDE_SLIDE_TIMER_ID 7535
 #define AUTOHIDE_CHECK_TIMER_ID 7536
-#define SECTION_TRANSITION_TIMER_ID 2233
-#define DRAG_HOVER_TIMER_ID 3974
 
 // Window properties of bar windows and of the windows bars look at.
 #define LV_ADDSHADOW_PROP "ADDSHADOW"

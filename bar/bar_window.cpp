@@ -41,9 +41,9 @@ int HasTimeReached(DWORD now, DWORD until)
 // bar, and titled exactly like one of the item's names.
 int IsAssociatedBarOf(CVarnelMenuItem* item, CVarnelMenuObject* bar)
 {
-    if (!item || !bar || !item->IsPopup() || bar->IsInternalBar || bar == item->Common_GetBar())
+    CVarnelMenuItem_Popup* popup = dynamic_cast<CVarnelMenuItem_Popup*>(item);
+    if (!popup || !bar || bar->IsInternalBar || bar == item->Common_GetBar())
         return 0;
-    CVarnelMenuItem_Popup* popup = static_cast<CVarnelMenuItem_Popup*>(item);
     for (int i = 0; i < popup->nBarsToPopup && i < MAX_POPUP_BARS; ++i)
         if (strcmp(popup->BarNames[i], bar->Title) == 0)
             return 1;

@@ -1,0 +1,49 @@
+#pragma once
+// Real bar windows for the bar tests: the window classes registered as the program registers
+// them, an owner window that answers and relays like the main window, and sections whose
+// content needs a given size.
+#include <windows.h>
+
+#include <memory>
+#include <vector>
+
+#include "bar/menu_object.h"
+#include "bar/menu_section.h"
+
+struct SKINDATA;
+
+namespace lvtest {
+
+// A section whose content needs exactly the given minimum and maximum size (-1: no limit).
+class CSizedSection : public CVarnelMenuSection {
+public:
+    CSizedSection(CVarnelMenuObject* bar, SIZE min, SIZE max);
+    SIZE CalcMinMaxSize(int bMin) override;
+private:
+    SIZE m_min, m_max;
+};
+
+class CBarWindowFixture {
+public:
+    CBarWindowFixture();
+    ~CBarWindowFixture();
+    // A new bar with a window (hidden), listed, with a plain skin; the fixture releases what is
+    // left of it at the end.
+    CVarnelMenuObject* NewBar();
+    // Forgets a bar the test let go itself.
+    void Forget(CVarnelMenuObject* bar);
+    HWND Owner() const { return m_owner; }
+    SKINDATA* Skin() { return m_skin.get(); }
+    // How many "VolitleClose" notices reached the owner.
+    static int VolitleClosePosts;
+private:
+    HWND m_owner;
+    std::unique_ptr<SKINDATA> m_skin;
+    std::vector<CVarnelMenuObject*> m_bars;
+    std::vector<HWND> m_windows;
+};
+
+// Position of a window in the z-order of the top-level windows (0 = top), -1 when not found.
+int ZOrderIndex(HWND window);
+
+} // namespace lvtest
