@@ -2,9 +2,12 @@
 #include "app/bar_drag.h"
 #include "app/startup.h"
 #include "bar/bar_list.h"
+#include "bar/menu_object.h"
 #include "test_support/test_env.h"
 
 #include <gtest/gtest.h>
+
+#include <cstring>
 
 namespace {
 
@@ -32,16 +35,24 @@ TEST(BarDrag, DropFindsOnlyOurBarsOutsideCaptionedWindowsAndWidgets)
         {"owned by a captioned window", LV_TOOLBAR_CLASS, 0, true, false, true, false, false},
         {"desktop bar class", LV_TOOLBAR_DESKTOP_CLASS, 0, true, false, false, false, false},
     };
-    int object = 0;
+    // Real bars: the bar window procedure follows the window's bar object.
+    HWND barOwner = CreateWindowA("STATIC", "bar owner", WS_POPUP, 0, 0, 10, 10, NULL, NULL, instance, NULL);
     for (const CDropCase& c : cases) {
         HWND owner = c.captionedOwner ? CreateWindowA("STATIC", "owner", WS_OVERLAPPEDWINDOW, 0, 0, 50, 50, NULL,
                                                       NULL, NULL, NULL)
                                       : NULL;
-        HWND bar = CreateWindowExA(WS_EX_TOPMOST | WS_EX_TOOLWINDOW, c.className, "", WS_POPUP | WS_VISIBLE | c.style,
-                                   200, 200, 80, 80, owner, NULL, instance, NULL);
+        CVarnelMenuObject::SetNextBarIsDesktopBar(strcmp(c.className, LV_TOOLBAR_DESKTOP_CLASS) == 0);
+        CVarnelMenuObject* object = new CVarnelMenuObject(barOwner);
+        object->NoSave = 1;
+        HWND bar = object->Window;
         ASSERT_NE(bar, (HWND)NULL) << c.name;
-        if (c.barProperty)
-            SetPropA(bar, LV_MENU_OBJECT_PROP, &object);
+        if (owner)
+            SetWindowLongPtrA(bar, GWLP_HWNDPARENT, (LONG_PTR)owner);
+        if (c.style)
+            SetWindowLongA(bar, GWL_STYLE, GetWindowLongA(bar, GWL_STYLE) | c.style);
+        SetWindowPos(bar, HWND_TOPMOST, 200, 200, 80, 80, SWP_NOACTIVATE | SWP_SHOWWINDOW | SWP_FRAMECHANGED);
+        if (!c.barProperty)
+            RemovePropA(bar, LV_MENU_OBJECT_PROP);
         if (c.widgetProperty)
             SetPropA(bar, LV_WIDGET_PROP, bar);
         HWND child = c.childUnderPoint ? CreateWindowA("STATIC", "", WS_CHILD | WS_VISIBLE, 0, 0, 80, 80, bar, NULL,
@@ -54,12 +65,14 @@ TEST(BarDrag, DropFindsOnlyOurBarsOutsideCaptionedWindowsAndWidgets)
         EXPECT_EQ(FindDraggableBarAt(center), c.found ? bar : (HWND)NULL) << c.name;
         if (child)
             DestroyWindow(child);
-        RemovePropA(bar, LV_MENU_OBJECT_PROP);
         RemovePropA(bar, LV_WIDGET_PROP);
-        DestroyWindow(bar);
+        SetPropA(bar, LV_MENU_OBJECT_PROP, object);
+        RemoveBarWindow(bar);
+        object->Release();
         if (owner)
             DestroyWindow(owner);
     }
+    DestroyWindow(barOwner);
 }
 
 TEST(BarDrag, SuppressedDropIsIgnoredOnceAndNothingIsDraggedAfter)
