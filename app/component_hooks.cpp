@@ -2,11 +2,15 @@
 
 #include "app/global_options.h"
 #include "app/global_state.h"
+#include "app/global_state.h"
 #include "app/menu_hiding.h"
 #include "app/stats_monitor.h"
 #include "bar/bar_list.h"
 #include "bar/bar_placement.h"
 #include "bar/menu_object.h"
+#include "support/safe_string.h"
+#include "themes/theme_lifecycle.h"
+#include "themes/theme_loader.h"
 #include "skin/skin_cache.h"
 
 #include <new>
@@ -34,10 +38,15 @@ void StartShellMonitor(HWND mainWindow)
 {
     delete StatsMonitorObject;
     StatsMonitorObject = new (std::nothrow) CStatsMonitor(mainWindow);
+    SetWinTabEnabled(GlobalOptions.bWinTabEnabled);
 }
-void ResetThemeStateAtStart() {}
+void ResetThemeStateAtStart() { ResetThemeState(); }
 void CreateDesktopHandlerBarAtStart(HINSTANCE) {}
-void LoadStartupTheme(const char*) {}
+void LoadStartupTheme(const char* path)
+{
+    SafeCopy(StartupThemePath, path);
+    LoadThemeFile(StartupThemePath, 0);
+}
 
 void TellSkinImporterToExit() {}
 void EndShellMenuHiding() { EndMenuBandHiding(); }
@@ -55,10 +64,15 @@ void StopSkinCache() { FreeAllSkins(); }
 void SaveOptions() { SaveGlobalOptions(); }
 void ShowTaskbarNow() {}
 
-void CloseEditorWindows() {}
-int SaveAndCloseThemeForExit() { return 1; }
-int PromptSaveThemeForSessionEnd() { return 1; }
-void SaveThemeForSessionEnd() {}
+void CloseEditorWindows()
+{
+    HWND options = GetGeneralOptionsDialog();
+    if (options)
+        SendMessageA(options, WM_COMMAND, 1, -1);
+}
+int SaveAndCloseThemeForExit() { return SaveAndCloseTheme(); }
+int PromptSaveThemeForSessionEnd() { return PromptSaveThemeForLogOff(); }
+void SaveThemeForSessionEnd() { SaveTheme(); }
 
 void UpdateSkinImporter() {}
 void OpenMenuEditorOnDesktopMenu() {}

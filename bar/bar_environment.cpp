@@ -1,9 +1,10 @@
 #include "bar/bar_environment.h"
 
-#include "app/component_hooks.h"
 #include "app/global_options.h"
 #include "app/global_state.h"
 #include "app/startup.h"
+#include "bar/tab_order.h"
+#include "themes/theme_lifecycle.h"
 
 HWND BarRecentlyActivatedWindow()
 {
@@ -27,7 +28,7 @@ int BarThemeEditorBusy()
 
 int BarThemeLoading()
 {
-    return 0;
+    return IsThemeLoading();
 }
 
 void BarSetSmartMenusExpanded(int expanded)
@@ -45,6 +46,6 @@ void BarSetWindowIcons(HWND window)
     SetWindowIcons(window);
 }
 
-void BarAddToTabOrder(CVarnelMenuObject*) {}
+void BarAddToTabOrder(CVarnelMenuObject* bar) { AddBarToTabOrder(bar); }
 
 void BarBroadcastToPlugins(HWND, UINT, WPARAM, LPARAM) {}

@@ -5,23 +5,33 @@
 #include <cstring>
 
 #include "app/global_state.h"
+#include "app/stats_monitor.h"
 #include "bar/bar_list.h"
+#include "bar/tab_order.h"
 #include "skin/skin_cache.h"
 #include "support/ini_section.h"
 #include "support/monitors.h"
 #include "support/safe_string.h"
+#include "themes/theme_lifecycle.h"
 
-void CVarnelMenuObject::OnWindowCreated() { AddBarWindow(Window); }
+void CVarnelMenuObject::OnWindowCreated()
+{
+    AddBarWindow(Window);
+    if (!::IsThemeLoading())
+        AddBarToTabOrder(this);
+}
 
 void CVarnelMenuObject::OnWindowClosing()
 {
+    RemoveBarFromTabOrder(this);
     if (Window)
         RemoveBarWindow(Window);
 }
 
-int CVarnelMenuObject::IsClosingWithoutSave() { return IsThemeClosing() || AppClosing; }
+// A bar released while its theme or the program closes, or one told not to, does not save.
+int CVarnelMenuObject::IsClosingWithoutSave() { return NoSave || IsThemeClosing() || AppClosing; }
 
-int CVarnelMenuObject::IsThemeLoading() { return 0; }
+int CVarnelMenuObject::IsThemeLoading() { return ::IsThemeLoading(); }
 
 void CVarnelMenuObject::SetSkin(SKINDATA* skin)
 {
@@ -65,7 +75,11 @@ void CVarnelMenuObject::SelectMonitorByName()
         LastMonitor[0] = '\0';
 }
 
-void CVarnelMenuObject::OnAutohideBarsChanged() {}
+void CVarnelMenuObject::OnAutohideBarsChanged()
+{
+    if (UseAutohide && StatsMonitor)
+        StatsMonitor->OnBarsChanged();
+}
 
 CVarnelMenuObject* CVarnelMenuObject::FindDesktopMenuBar()
 {

@@ -9,6 +9,7 @@
 #include "bar/menu_item.h"
 #include "bar/menu_section.h"
 #include "app/app_messages.h"
+#include "app/global_state.h"
 #include "bar/bar_list.h"
 #include "skin/skin_cache.h"
 #include "support/safe_string.h"
@@ -200,8 +201,12 @@ CVarnelMenuObject::~CVarnelMenuObject()
         if (page && IsWindow(page))
             SendMessageA(page, WM_COMMAND, 1, (LPARAM)-1);
     }
+    const int wasModified = Modified;
     ProcessUserMessage(RegisterWindowMessageA("Theme is closing... check for modified!"), 0, 0);
-    if (!IsClosingWithoutSave()) {
+    if (IsInternalBar)
+        Modified = wasModified;
+    const int closingWithoutSave = IsClosingWithoutSave();
+    if (!closingWithoutSave) {
         if (Modified)
             Save(BarPath);
         else {
@@ -238,6 +243,7 @@ CVarnelMenuObject::~CVarnelMenuObject()
         DeleteObject(MemoryBitmap);
     CachedBackground = MemoryBitmap = NULL;
     SetSkin(NULL);
+    HideVolatileLayers(0);
     if (WindowRegion)
         DeleteObject(WindowRegion);
     if (WindowRegionCopy)
@@ -245,6 +251,9 @@ CVarnelMenuObject::~CVarnelMenuObject()
     WindowRegion = WindowRegionCopy = NULL;
     free(Comments);
     Comments = NULL;
+    OnAutohideBarsChanged();
+    if (!closingWithoutSave && Owner)
+        PostMessageA(Owner, WM_TRIMWORKINGSET, 0, 0);
 }
 
 int CVarnelMenuObject::AddRef() { return ++RefCount; }

@@ -1,11 +1,23 @@
 // The item's property pages, context-menu part and element moves: places the editor fills in.
 #include "bar/menu_item.h"
 
+#include "bar/menu_object.h"
 #include "bar/menu_section.h"
 
 int CVarnelMenuItem::Common_MoveUp() { return 0; }
 int CVarnelMenuItem::Common_MoveDown() { return 0; }
-void CVarnelMenuItem::Common_SetStartOfGroup(int, int) {}
+// Splitting a section at a later item belongs to the element order; an item that is already
+// first of its section starts or stops its section's group.
+void CVarnelMenuItem::Common_SetStartOfGroup(int bStart, int bUpdate)
+{
+    if (!Section || Section->GetIndex(this) != 0)
+        return;
+    Section->Properties.StartOfGroup = bStart ? 1 : 0;
+    if (bUpdate && Bar) {
+        Bar->RecalcRects(0, 1);
+        Bar->RecalcRects(1, 1);
+    }
+}
 HMENU CVarnelMenuItem::InitContextMenu(HMENU) { return NULL; }
 void CVarnelMenuItem::UnInitContextMenu() {}
 int CVarnelMenuItem::DoContextMenuCommand(int) { return 0; }

@@ -3,6 +3,7 @@
 #include "bar/menu_section.h"
 
 #include <cstring>
+#include <vector>
 
 #include "bar/ini_key_scan.h"
 #include "bar/menu_item.h"
@@ -151,6 +152,33 @@ void CVarnelMenuSection::MakeBuiltInItems()
     Bar->LoadingSections = loading;
 }
 
+namespace {
+
+void GiveItemLinesToReader(const CRawIniSection& raw, const char* prefix, CIniSection* reader)
+{
+    const size_t prefixLength = strlen(prefix);
+    std::vector<char> text;
+    for (int i = 0; i < raw.GetLineCount(); i++) {
+        const char* key;
+        size_t keyLength;
+        const char* value;
+        raw.GetLine(i, &key, &keyLength, &value);
+        if (keyLength < prefixLength || strncmp(key, prefix, prefixLength) != 0)
+            continue;
+        text.insert(text.end(), key, key + keyLength);
+        text.push_back('=');
+        text.insert(text.end(), value, value + strlen(value));
+        text.push_back('\0');
+    }
+    text.push_back('\0');
+    text.push_back('\0');
+    char name[SECTION_INI_NAME_SIZE];
+    SafeCopy(name, reader->GetSectionName());
+    reader->LoadText(name, text.data(), text.size());
+}
+
+}  // namespace
+
 // Returns 0 when the section ends empty (its validity then rests on Properties.ForceValid).
 // An item that lacks its title, or a gap in the numbering, does not hide the items after it:
 // every numbered item that has keys in the file is loaded.
@@ -159,12 +187,17 @@ int CVarnelMenuSection::LoadItems()
     CIniSection* reader = Bar->IniReader;
     CRawIniSection raw(reader->GetFilePath(), IniSectionName);
     const int highest = raw.HighestItemNumber("", 100000);
+    // The shared reader holds a limited number of lines; a longer section is handed to it one
+    // item at a time, so that no item reads an empty set of keys.
+    const int truncated = raw.GetLineCount() > reader->GetLineCount();
     int count = 0;
     for (int m = 1; m <= highest; m++) {
         char key[64];
         BuildItemString("", key, sizeof(key), m, "");
         if (!raw.HasKeyWithPrefix(key))
             continue;
+        if (truncated)
+            GiveItemLinesToReader(raw, key, reader);
         char type[MAX_PATH];
         BuildItemString("", key, sizeof(key), m, "Type");
         reader->GetString(key, type, "");
@@ -175,6 +208,8 @@ int CVarnelMenuSection::LoadItems()
         Items[slot]->Valid = 1;
         count++;
     }
+    if (truncated)
+        reader->Load(reader->GetFilePath(), IniSectionName);
     const int hidden = Properties.IsHidden;
     Properties.IsHidden = 0;
     const int lastWidth = reader->GetInt("Properties.LastWidth", -1, 0);

@@ -1,4 +1,5 @@
 #include "app/app_messages.h"
+#include "app/global_options.h"
 #include "app/main_window.h"
 #include "app/posted_objects.h"
 #include "app/stand_in_bar.h"
@@ -6,6 +7,7 @@
 #include "bar/bar_list.h"
 #include "support/text_helpers.h"
 #include "test_support/test_env.h"
+#include "themes/theme_lifecycle.h"
 
 #include <gtest/gtest.h>
 #include <shlobj.h>
@@ -27,10 +29,17 @@ class MainWindowTest : public testing::Test {
 protected:
     void SetUp() override
     {
+        // The window loads and saves the options: keep them in a scratch key.
+        SetSettingsKeyPath(m_settings.SubKey().c_str());
         GlobalAddAtomA(LV_START_ATOM);
         RegisterWindowClasses(GetModuleHandleA(NULL));
         m_main = CreateMainWindow(GetModuleHandleA(NULL));
         ASSERT_NE(m_main, (HWND)NULL);
+        // These cases count what reaches stand-in bars: the default theme's bars stay out.
+        CloseThemeWithoutSaving();
+        MSG pending;
+        while (PeekMessageA(&pending, NULL, 0, 0, PM_REMOVE))
+            DispatchMessageA(&pending);
     }
     void TearDown() override
     {
@@ -38,7 +47,9 @@ protected:
             DestroyWindow(m_main);
         DrainQuit();
         GlobalDeleteAtomAll(LV_START_ATOM);
+        SetSettingsKeyPath(NULL);
     }
+    lvtest::CScratchKey m_settings;
     HWND m_main = NULL;
 };
 

@@ -1,4 +1,6 @@
 #include "app/app_messages.h"
+#include "app/component_hooks.h"
+#include "app/global_options.h"
 #include "app/menu_hiding.h"
 #include "app/stats_monitor.h"
 #include "support/path_helpers.h"
@@ -63,13 +65,6 @@ public:
     {
         for (const auto& notice : m_notices)
             if (notice.first == message && notice.second == about)
-                return true;
-        return false;
-    }
-    bool HasAnyNoticeAbout(HWND about) const
-    {
-        for (const auto& notice : m_notices)
-            if (notice.second == about)
                 return true;
         return false;
     }
@@ -231,8 +226,10 @@ TEST_F(StatsMonitorTest, RegisteredWindowHearsOfTaskWindows)
     EXPECT_TRUE(lvtest::PumpUntil([&] { return m_client.HasNotice(kActivated, task); }));
     DestroyWindow(task);
     EXPECT_TRUE(lvtest::PumpUntil([&] { return m_client.HasNotice(kDestroyed, task); }));
-    // The window watch has looked at least once since the tool window was made.
-    EXPECT_FALSE(m_client.HasAnyNoticeAbout(tool)) << "a tool window has no taskbar button";
+    // The window watch has looked at least once since the tool window was made. Its activation
+    // may be told: that is not about taskbar buttons.
+    EXPECT_FALSE(m_client.HasNotice(kCreated, tool)) << "a tool window has no taskbar button";
+    EXPECT_FALSE(m_client.HasNotice(kRedraw, tool));
     DestroyWindow(tool);
 }
 
@@ -329,6 +326,22 @@ TEST_F(StatsMonitorTest, WithoutComponentStillRunsTimer)
     CloseHandle(process.hProcess);
     EXPECT_EQ(WAIT_OBJECT_0, waited);
     EXPECT_EQ(0u, exitCode);
+}
+
+// The main window's start and stop of the client: the property, and the atom as the option says.
+TEST_F(StatsMonitorTest, MainWindowStartsAndStopsClient)
+{
+    const int saved = GlobalOptions.bWinTabEnabled;
+    for (int option : { 0, 1 }) {
+        GlobalOptions.bWinTabEnabled = option;
+        StartShellMonitor(m_client.Handle());
+        EXPECT_TRUE(GetPropA(m_client.Handle(), LV_STATSMONITOR_PROP));
+        EXPECT_EQ(option, AtomCount(LV_WINTAB_ATOM));
+        StopShellMonitor();
+        EXPECT_EQ(NULL, GetPropA(m_client.Handle(), LV_STATSMONITOR_PROP));
+        EXPECT_EQ(0, AtomCount(LV_WINTAB_ATOM));
+    }
+    GlobalOptions.bWinTabEnabled = saved;
 }
 
 TEST_F(StatsMonitorTest, WinTabAtomFollowsOption)

@@ -190,6 +190,14 @@ TEST(BarFile, ConditionalKeysMergesAndBrokenInput)
              EXPECT_EQ("", ini.at("Section1").at("Item2.Title"));
              EXPECT_EQ("e3", ini.at("Section1").at("Item4.Item3.Title"));
          }},
+        // More lines than the shared reader holds at once: every item still gets its own keys.
+        {"big_section.lvbar",
+         [](CVarnelMenuObject* b) {
+             ASSERT_EQ(160, b->Sections[0]->GetItemCount());
+             EXPECT_STREQ("item 160", b->Sections[0]->Items[159]->Title);
+             EXPECT_EQ(160, b->Sections[0]->Items[159]->Action);
+         },
+         [](const IniFile& ini, const std::string&) { EXPECT_EQ("item 150", ini.at("Section1").at("Item150.Title")); }},
         {"many_names.lvbar",
          [](CVarnelMenuObject* b) {
              CVarnelMenuItem_Popup* p = dynamic_cast<CVarnelMenuItem_Popup*>(b->Sections[0]->Items[0]);

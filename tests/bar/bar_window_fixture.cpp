@@ -4,6 +4,7 @@
 #include "bar/bar_list.h"
 #include "bar/bar_messages.h"
 #include "bar/bar_placement.h"
+#include "skin/skin_cache.h"
 #include "skin/skin_data.h"
 #include "support/monitors.h"
 #include "test_support/test_env.h"
@@ -93,7 +94,10 @@ CVarnelMenuObject* CBarWindowFixture::NewBar()
 {
     CVarnelMenuObject* bar = new CVarnelMenuObject(m_owner);
     bar->NoSave = 1;
+    SKINDATA* loaded = bar->Skin;
     bar->Skin = m_skin.get();
+    if (loaded)
+        ReleaseSkin(loaded);
     bar->Monitor = MonitorFromPointSafe(0, 0);
     if (bar->Window && IndexOfBarWindow(bar->Window) < 0)
         AddBarWindow(bar->Window);

@@ -359,3 +359,48 @@ TEST(BarWindow, DockedBarsKeepTheirStripWhenMovedFromOutside)
     EXPECT_EQ(24, rect.bottom);
     bar->DockToEdge = -1;
 }
+
+namespace {
+
+class CTraySection : public CVarnelMenuSection {
+public:
+    explicit CTraySection(CVarnelMenuObject* bar) : CVarnelMenuSection(bar, -1, 0) {}
+    int GetCustomSectionName(char* out, size_t outSize) override
+    {
+        SafeCopy(out, outSize, "System Tray");
+        return 1;
+    }
+};
+
+} // namespace
+
+TEST(BarWindow, VolatileBarsWaitForWidgetsAndTrayIcons)
+{
+    CBarWindowFixture f;
+    // With a widget in front the bar stays and looks again until the widget is left.
+    CVarnelMenuObject* bar = f.NewBar();
+    bar->Volatile = 1;
+    bar->HiddenUntilHotkey = 1;
+    ShowWindow(bar->Window, SW_SHOW);
+    HWND widget = MakeFrontWindow("QVWidget");
+    PutInFront(widget);
+    SendMessageA(bar->Window, BarMessages.VolitleClose, 0, 0);
+    lvtest::PumpFor(150);
+    EXPECT_TRUE(IsWindowVisible(bar->Window));
+    HWND other = MakeFrontWindow(NULL);
+    PutInFront(other);
+    EXPECT_TRUE(lvtest::PumpUntil([&] { return !IsWindowVisible(bar->Window); }));
+
+    // A bar with a tray section is hidden a moment later, not at once.
+    CVarnelMenuObject* tray = f.NewBar();
+    tray->Volatile = 1;
+    tray->HiddenUntilHotkey = 1;
+    tray->InsertSection(-1, new CTraySection(tray));
+    ShowWindow(tray->Window, SW_SHOWNOACTIVATE);
+    PutInFront(other);
+    SendMessageA(tray->Window, BarMessages.VolitleClose, 1, 0);
+    EXPECT_TRUE(IsWindowVisible(tray->Window));
+    EXPECT_TRUE(lvtest::PumpUntil([&] { return !IsWindowVisible(tray->Window); }));
+    DestroyWindow(widget);
+    DestroyWindow(other);
+}

@@ -1,8 +1,9 @@
-# ShellHook.dll inside a Wine desktop: a probe program and the script that clicks for it.
+# ShellHook.dll inside a Wine desktop: a probe program and the script that clicks and types for it.
 add_executable(shellhook_probe "${CMAKE_CURRENT_LIST_DIR}/shellhook_probe.cpp" "${CMAKE_CURRENT_LIST_DIR}/../test_support/test_env.cpp")
 target_include_directories(shellhook_probe PRIVATE "${CMAKE_CURRENT_LIST_DIR}/..")
 target_link_libraries(shellhook_probe PRIVATE ${LUNAVEX_SYSTEM_LIBS})
 add_dependencies(shellhook_probe ShellHook)
-add_test(NAME program_shellhook_desktop_click
-         COMMAND bash "${CMAKE_CURRENT_LIST_DIR}/shellhook_desktop_click.sh" "${LUNAVEX_OUT}")
-set_tests_properties(program_shellhook_desktop_click PROPERTIES TIMEOUT 180)
+add_test(NAME program_shellhook_input
+         COMMAND bash "${CMAKE_CURRENT_LIST_DIR}/shellhook_input.sh" "${LUNAVEX_OUT}")
+# Real input and the shared Wine desktop: nothing else may run meanwhile.
+set_tests_properties(program_shellhook_input PROPERTIES TIMEOUT 180 RUN_SERIAL TRUE)

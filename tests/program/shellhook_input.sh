@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Real right clicks on the empty desktop of a Wine desktop and the Windows key reach a window
 # registered with ShellHook.dll only while the atoms that ask for them exist.
-# Usage: shellhook_desktop_click.sh <folder of shellhook_probe.exe and ShellHook.dll>
+# Usage: shellhook_input.sh <folder of shellhook_probe.exe and ShellHook.dll>
 # Needs DISPLAY and WINEPREFIX with a running wineserver (as scripts/test.sh provides).
 set -u
 out="$1"

@@ -1,0 +1,15 @@
+#include "themes/theme_hookups.h"
+
+namespace {
+int TaskbarHiddenSetting;
+}
+
+// Until the taskbar hiding exists, the theme's wish is kept so that saving writes it back.
+void SetTaskbarHidden(int hide, int) { TaskbarHiddenSetting = hide ? 1 : 0; }
+int IsTaskbarHiddenByTheme() { return TaskbarHiddenSetting; }
+void RequestHiddenTaskbarUpdate() {}
+void LoadDesktopPopupSettings(const char*) {}
+void SaveDesktopPopupSettings(const char*) {}
+void ForgetDesktopPopupBars() {}
+void SaveThemeScreenshotFile(const char*, int) {}
+void PurgeUnregisteredDataFiles() {}

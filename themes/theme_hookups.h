@@ -1,0 +1,17 @@
+#pragma once
+// What loading and saving a theme asks of the taskbar hiding, the desktop right-click popup, the
+// theme screenshots and the data files of item kinds. Each call stands for that component's step
+// and gives the neutral answer until the component exists.
+
+// Hides (1) or shows (0) the Windows taskbar as the theme asks.
+void SetTaskbarHidden(int hide, int force);
+// 1 while the theme hides the taskbar.
+int IsTaskbarHiddenByTheme();
+void RequestHiddenTaskbarUpdate();
+void LoadDesktopPopupSettings(const char* themePath);
+void SaveDesktopPopupSettings(const char* themePath);
+// The desktop right-click popup item forgets its list of bars.
+void ForgetDesktopPopupBars();
+// Writes the theme's screenshot file next to the theme file.
+void SaveThemeScreenshotFile(const char* themePath, int screenshotType);
+void PurgeUnregisteredDataFiles();
