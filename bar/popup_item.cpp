@@ -3,6 +3,7 @@
 
 #include <cstring>
 
+#include "app/desktop_handler.h"
 #include "app/global_state.h"
 #include "bar/bar_list.h"
 #include "bar/bar_messages.h"
@@ -160,6 +161,8 @@ int UnlinkProc(HWND window, LPARAM param)
 
 CVarnelMenuItem_Popup::~CVarnelMenuItem_Popup()
 {
+    if (DesktopPopup)
+        DestroyDesktopHandlerBar(1);
     if (ChildBar) {
         ChildBar->OpenerItem = NULL;
         CVarnelMenuObject* child = ChildBar;

@@ -198,7 +198,6 @@ void CVarnelMenuItem_Popup::CalcPopupPosition()
         return;
     child->Monitor = Bar->Monitor;
     child->UpdateMonitorPoints(0);
-    child->UpdateCurrentMonitor(0);
     const RECT B = BarRectOnMonitor(Bar);
     RECT I;
     if (GroupPopup) {

@@ -214,7 +214,7 @@ TEST(PopupItem, ShowsTogglesAndLetsGoOfNamedBars)
 
     EXPECT_EQ(menu, item->FindFirstAssociatedBar());
     EXPECT_EQ(1, item->TrackPopupMenu(0));
-    EXPECT_TRUE(IsWindowVisible(menu->Window));
+    EXPECT_TRUE(lvtest::PumpUntil([&] { return IsWindowVisible(menu->Window) != FALSE; }));
     EXPECT_FALSE(IsWindowVisible(other->Window));
     EXPECT_EQ(1, menu->Volatile);
     EXPECT_EQ(1, menu->ShownByPopupItem);
@@ -224,11 +224,12 @@ TEST(PopupItem, ShowsTogglesAndLetsGoOfNamedBars)
 
     // A second trigger closes what the first opened.
     EXPECT_EQ(1, item->TrackPopupMenu(0));
-    EXPECT_FALSE(IsWindowVisible(menu->Window));
+    EXPECT_TRUE(lvtest::PumpUntil([&] { return !IsWindowVisible(menu->Window); }));
     EXPECT_EQ(6, item->State);
 
     // Deleting the item lets the theme's bar go without destroying it.
     item->TrackPopupMenu(0);
+    EXPECT_TRUE(lvtest::PumpUntil([&] { return IsWindowVisible(menu->Window) != FALSE; }));
     section->RemoveItem(item, 1);
     EXPECT_TRUE(IsWindow(menu->Window));
     EXPECT_EQ(nullptr, menu->LinkedPopupItem);
