@@ -112,7 +112,12 @@ void OpenThemeEditor() {}
 void OpenAboutBox(HWND) {}
 void OpenGeneralOptions() { OpenGeneralOptionsDialog(GetMainWindow()); }
 void RunCreateNewBarDialog(HWND) {}
-void SaveThemeWithScreenshot() {}
+void SaveThemeWithScreenshot()
+{
+    char path[MAX_PATH];
+    SafeCopy(path, CurrentThemePath);
+    SaveThemeFile(path, 1, 0);
+}
 void OpenThemeDescription() {}
 void RetrieveLostBars()
 {
@@ -120,8 +125,8 @@ void RetrieveLostBars()
         return CVarnelMenuObject::RetrieveLostBarProc(window, param);
     }, 0);
 }
-void RevertTheme() {}
-void SaveAndReloadTheme() {}
+void RevertTheme() { RevertCurrentTheme(); }
+void SaveAndReloadTheme() { SaveAndReloadCurrentTheme(); }
 void OpenSkinLibrary() {}
 void NewBarFromTemplate() {}
 void OpenThemeStyles() {}
@@ -146,6 +151,4 @@ HWND FindAlwaysOnTopAfterWindow(HWND barWindow, int order) { return FindWindowAf
 void RecountSkinProductBars(LPARAM) {}
 int RunFolderMenuDefaultVerb(void*, void*) { return 0; }
 
-int IsLiveItem(const void*) { return 0; }
-int IsLiveSection(const void*) { return 0; }
 int IsBarUnassociated(CVarnelMenuObject*) { return 0; }

@@ -114,6 +114,4 @@ void RecountSkinProductBars(LPARAM starting);
 int RunFolderMenuDefaultVerb(void* iconMenu, void* record);
 
 // Which live objects the bars hold: items and sections are accepted only when found in a listed bar.
-int IsLiveItem(const void* item);
-int IsLiveSection(const void* section);
 int IsBarUnassociated(CVarnelMenuObject* bar);   // a bar no popup item uses (closed by the main window)

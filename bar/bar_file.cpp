@@ -84,7 +84,7 @@ struct CObjectWriter {
 
 }  // namespace
 
-BarFileSeams g_BarFileSeams = {DefaultAskSaveName, DefaultShowMessage, AutoSaveFromOptions, ThemeFolderOfCurrentTheme};
+BarFileSeams g_BarFileSeams = {DefaultAskSaveName, DefaultShowMessage, AutoSaveFromOptions, ThemeFolderOfCurrentTheme, NULL};
 
 void MakeSafeFileName(const char* title, char* out, size_t outSize, size_t maxLength)
 {
@@ -239,16 +239,28 @@ int CVarnelMenuObject::Save(char* path)
         if (!FindSaveName(name, sizeof(name)))
             return 0;
     } else {
-        SafeCopy(name, path);
+        // A full, canonical name: the temporary file goes into the same folder.
+        char* filePart = NULL;
+        const DWORD length = GetFullPathNameA(path, sizeof(name), name, &filePart);
+        if (!length || length >= sizeof(name))
+            return 0;
     }
     PendingSkinPath[0] = '\0';
-    if (ForeignSkin) {
-        g_BarFileSeams.ShowMessage(Window,
-                                   "Note: The bar you are closing/saving is set to display a skin that belongs to "
-                                   "another theme.\nTo ensure that everything in your theme stays in your theme's "
-                                   "folder, the skin has been copied to the \"Skins\\Imports\\\" folder in your "
-                                   "theme's folder.\n",
-                                   "Lunavex - Saving Bar", MB_ICONINFORMATION | MB_SETFOREGROUND);
+    // The user is told of the copy only once it exists.
+    char copied[BAR_PATH_SIZE];
+    if (ForeignSkin && Skin && g_BarFileSeams.CopySkinToImports &&
+        g_BarFileSeams.CopySkinToImports(GetSkinPath(), copied, sizeof(copied))) {
+        if (!IsSavingTheme())
+            g_BarFileSeams.ShowMessage(Window,
+                                       "Note: The bar you are closing/saving is set to display a skin that belongs "
+                                       "to another theme.\nTo ensure that everything in your theme stays in your "
+                                       "theme's folder, the skin has been copied to the \"Skins\\Imports\\\" "
+                                       "folder in your theme's folder.\n",
+                                       "Lunavex - Saving Bar", MB_ICONINFORMATION | MB_SETFOREGROUND);
+        SafeCopy(PendingSkinPath, copied);
+        ForeignSkin = 0;
+        if (!Destroying)
+            ReloadSkin(0);
     }
     char folder[MAX_PATH];
     GetParentFolder(folder, name, 1);

@@ -15,6 +15,9 @@ struct BarFileSeams {
     int (*AutoSaveBars)();
     // The current theme's folder with a trailing backslash; 0 when there is none.
     int (*GetThemeFolder)(char* out, size_t outSize);
+    // Copies a skin of another theme into this theme's "Skins\Imports\" folder and gives the
+    // copy's path (pathSize bytes); nonzero on success. Null while the skin importer is absent.
+    int (*CopySkinToImports)(const char* skinPath, char* copyPath, size_t pathSize);
 };
 
 extern BarFileSeams g_BarFileSeams;

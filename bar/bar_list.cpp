@@ -3,6 +3,8 @@
 #include "app/app_messages.h"
 #include "app/component_hooks.h"
 #include "app/main_window.h"
+#include "bar/menu_object.h"
+#include "bar/menu_section.h"
 
 #include <cstring>
 
@@ -119,6 +121,38 @@ int IsLiveBar(const CVarnelMenuObject* bar)
             return 1;
     return 0;
 }
+
+namespace {
+
+// Walks every section of every listed bar, and every item when wantItem is set, comparing
+// addresses only: nothing behind the pointer is read until it has been found.
+int IsLiveElementOfBars(const void* element, int wantItem)
+{
+    if (!element)
+        return 0;
+    for (int i = 0; i < BarWindowCount; ++i) {
+        CVarnelMenuObject* bar = IsWindow(BarWindowList[i]) ? GetBarFromWindow(BarWindowList[i]) : NULL;
+        if (!bar)
+            continue;
+        for (int s = 0; s < MAX_BAR_SECTIONS && bar->Sections[s]; ++s) {
+            CVarnelMenuSection* section = bar->Sections[s];
+            if (!wantItem) {
+                if (section == element)
+                    return 1;
+                continue;
+            }
+            for (int n = 0; n < MAX_SECTION_ITEMS && section->Items[n]; ++n)
+                if (section->Items[n] == element)
+                    return 1;
+        }
+    }
+    return 0;
+}
+
+} // namespace
+
+int IsLiveSection(const void* section) { return IsLiveElementOfBars(section, 0); }
+int IsLiveItem(const void* item) { return IsLiveElementOfBars(item, 1); }
 
 LRESULT CallBarWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
 {

@@ -35,6 +35,9 @@ CVarnelMenuObject* GetBarFromWindow(HWND window);
 // 1 when bar is the object of a window in the list: pointers that arrive in messages are checked
 // with this before they are used.
 int IsLiveBar(const CVarnelMenuObject* bar);
+// 1 when the pointer is a section, or an item, of a bar in the list.
+int IsLiveSection(const void* section);
+int IsLiveItem(const void* item);
 
 // A message as the main window passes it to every bar.
 struct CForwardBlock {

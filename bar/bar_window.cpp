@@ -26,11 +26,6 @@ int IsSentFromAnotherThread()
     return (InSendMessageEx(NULL) & (ISMEX_SEND | ISMEX_NOTIFY | ISMEX_CALLBACK)) != 0;
 }
 
-int IsLeftButtonMessage(UINT message)
-{
-    return message == WM_LBUTTONDOWN || message == WM_LBUTTONUP || message == WM_LBUTTONDBLCLK;
-}
-
 // The click-ignore window has passed once the message's time reaches its end.
 int HasTimeReached(DWORD now, DWORD until)
 {
@@ -50,26 +45,28 @@ int IsAssociatedBarOf(CVarnelMenuItem* item, CVarnelMenuObject* bar)
     return 0;
 }
 
+// The chains of openers and linked items are short; the depth limit only guards against a
+// loop of links.
+int IsBarAncestorWithin(CVarnelMenuObject* bar, CVarnelMenuObject* other, int depth)
+{
+    if (!other || depth > 64)
+        return 1;
+    if (other == bar)
+        return 0;
+    if (other->OpenerItem && !IsBarAncestorWithin(bar, other->OpenerItem->Common_GetBar(), depth + 1))
+        return 0;
+    if (!other->LinkedPopupItem)
+        return 1;
+    if (IsAssociatedBarOf(other->LinkedPopupItem, bar))
+        return 0;
+    return IsBarAncestorWithin(bar, other->LinkedPopupItem->Common_GetBar(), depth + 1);
+}
+
 } // namespace
 
 int IsBarAncestorOf(CVarnelMenuObject* bar, CVarnelMenuObject* other)
 {
-    // The chain of openers and linked items is short; the depth limit only guards against a
-    // loop of links.
-    for (int depth = 0; other && depth < 64; ++depth) {
-        if (other == bar)
-            return 0;
-        if (other->OpenerItem) {
-            if (!IsBarAncestorOf(bar, other->OpenerItem->Common_GetBar()))
-                return 0;
-        }
-        if (!other->LinkedPopupItem)
-            return 1;
-        if (IsAssociatedBarOf(other->LinkedPopupItem, bar))
-            return 0;
-        other = other->LinkedPopupItem->Common_GetBar();
-    }
-    return 1;
+    return IsBarAncestorWithin(bar, other, 0);
 }
 
 int ReleaseBarFromWindow(HWND window, CVarnelMenuObject* bar)

@@ -217,12 +217,12 @@ int CVarnelMenuObject::ShouldVolatileBarStayOpen(HWND foreground, WPARAM wParam,
         return 0;
     if (front == this)
         return 1;
-    for (CVarnelMenuObject* b = front; b && b->OpenerItem;) {
+    // A loop of openers ends the walk as surely as its top does.
+    CVarnelMenuObject* b = front;
+    for (int steps = 0; b && b->OpenerItem && steps < 64; ++steps) {
         b = b->OpenerItem->Common_GetBar();
         if (b == this)
             return 1;
-        if (b == front)
-            break;
     }
     return IsBarAncestorOf(this, front) == 0;
 }

@@ -1,6 +1,7 @@
 // Reading a whole ini section once and answering questions about its key names.
 #include "bar/ini_key_scan.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 
@@ -58,23 +59,46 @@ int CRawIniSection::GetLine(int i, const char** key, size_t* keyLength, const ch
     return 1;
 }
 
+namespace {
+
+// The m of a key "<prefix>Item<m>.", or 0.
+int ItemNumberOf(const char* line, const char* prefix, size_t prefixLength)
+{
+    if (prefixLength && _strnicmp(line, prefix, prefixLength) != 0)
+        return 0;
+    const char* rest = line + prefixLength;
+    if (_strnicmp(rest, "Item", 4) != 0)
+        return 0;
+    char* end = NULL;
+    const long n = strtol(rest + 4, &end, 10);
+    if (end == rest + 4 || *end != '.' || n <= 0 || n > 0x7FFFFFFF)
+        return 0;
+    return (int)n;
+}
+
+}  // namespace
+
+void CRawIniSection::GetItemNumbers(const char* prefix, std::vector<int>& numbers) const
+{
+    numbers.clear();
+    const size_t prefixLength = prefix ? strlen(prefix) : 0;
+    for (int i = 0; i < m_count; i++) {
+        const int n = ItemNumberOf(m_lines[i], prefix, prefixLength);
+        if (n)
+            numbers.push_back(n);
+    }
+    std::sort(numbers.begin(), numbers.end());
+    numbers.erase(std::unique(numbers.begin(), numbers.end()), numbers.end());
+}
+
 int CRawIniSection::HighestItemNumber(const char* prefix, int limit) const
 {
     const size_t prefixLength = prefix ? strlen(prefix) : 0;
     int highest = 0;
     for (int i = 0; i < m_count; i++) {
-        const char* line = m_lines[i];
-        if (prefixLength && _strnicmp(line, prefix, prefixLength) != 0)
-            continue;
-        const char* rest = line + prefixLength;
-        if (_strnicmp(rest, "Item", 4) != 0)
-            continue;
-        char* end = NULL;
-        const long n = strtol(rest + 4, &end, 10);
-        if (end == rest + 4 || *end != '.' || n <= 0)
-            continue;
+        const int n = ItemNumberOf(m_lines[i], prefix, prefixLength);
         if (n > highest && n <= limit)
-            highest = (int)n;
+            highest = n;
     }
     return highest;
 }

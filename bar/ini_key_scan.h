@@ -4,6 +4,7 @@
 #include <windows.h>
 
 #include <cstddef>
+#include <vector>
 
 class CRawIniSection {
 public:
@@ -14,6 +15,8 @@ public:
 
     // The highest m (at most limit) for which a key "<prefix>Item<m>." exists; 0 for none.
     int HighestItemNumber(const char* prefix, int limit) const;
+    // Every m for which a key "<prefix>Item<m>." exists, in increasing order, each once.
+    void GetItemNumbers(const char* prefix, std::vector<int>& numbers) const;
     // 1 when a key starts with prefix.
     int HasKeyWithPrefix(const char* prefix) const;
     int GetLineCount() const { return m_count; }

@@ -30,9 +30,7 @@ void WritePathKey(CVarnelMenuItem* item, const char* key, const char* path, int 
     char name[128];
     item->BuildString(name, sizeof(name), key);
     char value[MAX_PATH * 2];
-    if (relativeToBar && item->Bar && item->Bar->MakePathRelative(path, value, sizeof(value), NULL) && value[0])
-        ;
-    else
+    if (!relativeToBar || !item->Bar->MakePathRelative(path, value, sizeof(value), NULL) || !value[0])
         SafeCopy(value, path);
     WritePrivateProfileStringA(item->IniSectionName, name, value, item->Bar->BarPath);
 }

@@ -186,16 +186,15 @@ int CVarnelMenuSection::LoadItems()
 {
     CIniSection* reader = Bar->IniReader;
     CRawIniSection raw(reader->GetFilePath(), IniSectionName);
-    const int highest = raw.HighestItemNumber("", 100000);
+    std::vector<int> numbers;
+    raw.GetItemNumbers("", numbers);
     // The shared reader holds a limited number of lines; a longer section is handed to it one
     // item at a time, so that no item reads an empty set of keys.
     const int truncated = raw.GetLineCount() > reader->GetLineCount();
     int count = 0;
-    for (int m = 1; m <= highest; m++) {
+    for (const int m : numbers) {
         char key[64];
         BuildItemString("", key, sizeof(key), m, "");
-        if (!raw.HasKeyWithPrefix(key))
-            continue;
         if (truncated)
             GiveItemLinesToReader(raw, key, reader);
         char type[MAX_PATH];

@@ -171,6 +171,26 @@ int CloseThemeWithoutSaving()
     return 1;
 }
 
+int RevertCurrentTheme()
+{
+    char path[MAX_PATH];
+    SafeCopy(path, CurrentThemePath);
+    CloseThemeWithoutSaving();
+    if (LoadThemeFile(path, 0))
+        return 1;
+    SetTaskbarHidden(0, 0);
+    return 0;
+}
+
+int SaveAndReloadCurrentTheme()
+{
+    char path[MAX_PATH];
+    SafeCopy(path, CurrentThemePath);
+    if (!SaveThemeFile(path, 0, 0))
+        return 0;
+    return RevertCurrentTheme();
+}
+
 int PromptSaveThemeForLogOff()
 {
     if (PromptSaveTheme())

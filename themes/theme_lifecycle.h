@@ -42,6 +42,12 @@ int CloseThemeWithoutSaving();
 // Switches to another theme file, keeping the bars both files list. 0 for a null path.
 int ApplyThemeStyle(const char* path);
 
+// Loads the current theme file again without saving; when that fails the taskbar is shown.
+int RevertCurrentTheme();
+// Saves the current theme with its bars and loads it again; a save that did not happen (a
+// cancelled dialog) leaves the theme open as it is. 0 then.
+int SaveAndReloadCurrentTheme();
+
 // The answers at the end of a session: 0 from the first refuses the log-off (the user chose
 // Cancel; the cached answer is cleared so that the question comes again).
 int PromptSaveThemeForLogOff();

@@ -230,6 +230,18 @@ TEST(BarFile, ConditionalKeysMergesAndBrokenInput)
              EXPECT_EQ(0u, section.count("Properties.LastWidth"));
              EXPECT_EQ("0", section.at("Properties.SpacerAfter"));
              EXPECT_EQ("1", section.at("Properties.ForceValid"));
+             // A bar of defaults writes its keys that are always written and none of the others.
+             std::vector<std::string> objectKeys;
+             for (const auto& key : ini.at("Object"))
+                 objectKeys.push_back(key.first);
+             EXPECT_EQ((std::vector<std::string>{
+                           "AlwaysOnTop", "AlwaysOnTopOrder", "DisplayVertically", "FreeResizing", "LastMonitor",
+                           "LastPos.x", "LastPos.y", "LastScreenSize.cx", "LastScreenSize.cy", "LastSize.cx",
+                           "LastSize.cy", "LastSkin", "LastTabOrder", "ShowOnTaskbar", "ShowTitle", "Title",
+                           "UseVXSkin", "WidthResizableWhenVertical2", "bAlignX", "bAlignY", "bHideBarUntilHotkey",
+                           "bRestrictMaximumSize", "bScaleCX", "bScaleCY", "bScaleX", "bScaleY",
+                           "bUseActiveWindowsTitle", "bUseScreenSizes", "bWasHiddenOnLastCloseByPopup"}),
+                       objectKeys);
          }},
     };
     for (const BarCase& c : cases) {

@@ -232,6 +232,15 @@ TEST(BarWindow, AncestryThroughOpenersAndLinkedItems)
     EXPECT_EQ(0, IsBarAncestorOf(shown, stranger));
     EXPECT_EQ(0, IsBarAncestorOf(root, stranger));
     stranger->LinkedPopupItem = NULL;
+    // A loop of openers ends.
+    CVarnelMenuSection* childSection = new CVarnelMenuSection(child, -1, 0);
+    child->InsertSection(-1, childSection);
+    CVarnelMenuItem_Popup* back = new CVarnelMenuItem_Popup(child, childSection, -1, 1);
+    root->OpenerItem = back;
+    EXPECT_EQ(1, IsBarAncestorOf(stranger, child));
+    EXPECT_EQ(0, IsBarAncestorOf(root, child));
+    root->OpenerItem = NULL;
+    delete back;
     child->OpenerItem = NULL;
     delete item;
 }

@@ -7,6 +7,7 @@
 #include "bar/menu_object.h"
 #include "bar/tab_order.h"
 #include "skin/skin_data.h"
+#include "test_support/bar_test_owner.h"
 #include "test_support/test_env.h"
 #include "themes/theme_file.h"
 #include "themes/theme_loader.h"
@@ -74,20 +75,6 @@ class ThemeLifecycle : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        HINSTANCE instance = GetModuleHandleA(NULL);
-        WNDCLASSA owner = {};
-        owner.lpfnWndProc = OwnerProc;
-        owner.hInstance = instance;
-        owner.lpszClassName = "LvThemeTestOwner";
-        RegisterClassA(&owner);
-        WNDCLASSA bar = {};
-        bar.lpfnWndProc = CVarnelMenuObject::BarWindowProc_Static;
-        bar.hInstance = instance;
-        bar.lpszClassName = LV_TOOLBAR_CLASS;
-        RegisterClassA(&bar);
-        m_owner = CreateWindowA("LvThemeTestOwner", "", WS_POPUP, 0, 0, 10, 10, NULL, NULL, instance, NULL);
-        m_savedMain = MainWindowHandle;
-        MainWindowHandle = m_owner;
         SetRecentThemesKeyPath(("Software\\LunavexTests\\" + m_key.SubKey()).c_str());
         g_ThemeSeams.ShowMessage = FakeMessage;
         g_ThemeSeams.AskThemePath = CancelledDialog;
@@ -106,8 +93,6 @@ protected:
         ResetThemeSeams();
         g_BarFileSeams = m_barSeams;
         SetRecentThemesKeyPath(NULL);
-        MainWindowHandle = m_savedMain;
-        DestroyWindow(m_owner);
     }
 
     // A theme folder with bars a, b and c, and the two style files A (a, b) and B (b with the
@@ -124,8 +109,8 @@ protected:
     }
     static std::string SkinB() { return lvtest::FixturePath("skins\\styles.lvskin"); }
 
-    HWND m_owner = NULL;
-    HWND m_savedMain = NULL;
+    lvtest::CBarTestOwner m_ownerWindow{OwnerProc};
+    HWND m_owner = m_ownerWindow.Window();
     BarFileSeams m_barSeams;
     lvtest::CScratchKey m_key;
     CTempFolder m_folder;
@@ -304,4 +289,23 @@ TEST_F(ThemeLifecycle, PromptAsksOnlyForModifiedThemesAndOnce)
     EXPECT_EQ(0, PromptSaveTheme());
     EXPECT_EQ(0, PromptSaveTheme());
     EXPECT_EQ(1, MessagesShown);
+}
+
+TEST_F(ThemeLifecycle, RevertReloadsWithoutSavingAndACancelledSaveKeepsTheTheme)
+{
+    std::string a = MakeTheme(0);
+    const std::string before = ReadWholeFile(a);
+    ASSERT_EQ(1, LoadThemeFile(a.c_str(), 0));
+    CVarnelMenuObject* old = FindBar("a");
+    old->Modified = 1;
+    ThemeModified = 1;
+    ASSERT_EQ(1, RevertCurrentTheme());
+    EXPECT_EQ(before, ReadWholeFile(a));
+    EXPECT_NE(nullptr, FindBar("a"));
+    EXPECT_EQ(0, FindBar("a")->Modified);
+
+    ResetThemeState(); // no current theme: saving asks for a name, and the dialog is cancelled
+    const int bars = BarCount();
+    EXPECT_EQ(0, SaveAndReloadCurrentTheme());
+    EXPECT_EQ(bars, BarCount());
 }

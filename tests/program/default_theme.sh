@@ -1,0 +1,36 @@
+#!/usr/bin/env bash
+# Lunavex started in a Wine desktop shows the default theme's toolbar, keeps its desktop menu
+# hidden, and on WM_CLOSE saves the theme and ends. Runs on a copy of the program folder.
+# Usage: default_theme.sh <program folder>
+# Needs DISPLAY and WINEPREFIX with a running wineserver (as scripts/test.sh provides).
+set -u
+out="$1"
+work="$(mktemp -d)"
+cleanup() {
+  for pid in $(pgrep -f -- "$(basename "$work")" 2>/dev/null); do kill "$pid" 2>/dev/null || true; done
+  rm -rf "$work"
+}
+trap cleanup EXIT
+fail() { echo "FAIL: $*"; sed 's/^/  theme: /' "$work/Velmora.ini"; exit 1; }
+map_state() { xwininfo -name "$1" 2>/dev/null | sed -n 's/.*Map State: //p'; }
+wait_for() { # command, seconds
+  for _ in $(seq $(($2 * 10))); do eval "$1" && return 0; sleep 0.1; done
+  return 1
+}
+
+cp -r "$out/Lunavex.exe" "$out/Velmora.ini" "$out/Bars" "$out/Skins" "$out/lvdriver.exe" "$work/"
+[ -f "$out/ShellHook.dll" ] && cp "$out/ShellHook.dll" "$work/"
+printf '\r\n; before\r\n' >> "$work/Velmora.ini"
+(cd "$work" && exec wine explorer /desktop=shell,1280x1024 Lunavex.exe >"$work/explorer.log" 2>&1 </dev/null) &
+
+wait_for '[ "$(map_state "Quick Bar")" = IsViewable ]' 40 || fail "the toolbar is not shown"
+[ -n "$(map_state "Desktop Menu")" ] || fail "there is no Desktop Menu bar"
+[ "$(map_state "Desktop Menu")" != IsViewable ] || fail "the Desktop Menu is shown"
+
+(cd "$work" && wine explorer /desktop=shell,1280x1024 lvdriver.exe close >"$work/close.log" 2>&1 </dev/null)
+running() { pgrep -f -- "$(basename "$work").*Lunavex.exe|Lunavex.exe" >/dev/null 2>&1 && xwininfo -name "Quick Bar" >/dev/null 2>&1; }
+wait_for '! running' 30 || fail "Lunavex did not end after WM_CLOSE"
+grep -q '; before' "$work/Velmora.ini" && fail "the theme was not saved"
+grep -q 'LVVersion=200' "$work/Velmora.ini" || fail "the saved theme lacks its version"
+grep -qi '^Bar1=Bars\\desktopmenu\.lvbar' "$work/Velmora.ini" || fail "the saved theme lost its desktop menu"
+echo "PASS"
