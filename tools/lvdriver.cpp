@@ -8,6 +8,9 @@
 //   lvdriver close          asks a running instance to end (WM_CLOSE to its main window)
 //   lvdriver options        a start and close writes no option; a dialog change survives a restart
 //   lvdriver desktop-menu   "LV Desktop Right Click" shows the Desktop Menu bar at the cursor
+//   lvdriver desktop-click <file>  inside a Wine desktop: writes "ready" and waits for a real
+//                           right click on the desktop to show the Desktop Menu, then "shown x y",
+//                           "ready-close" and waits for a click elsewhere to hide it ("hidden")
 #include <windows.h>
 
 #include <cstdio>
@@ -494,6 +497,47 @@ int DesktopMenu()
     return 0;
 }
 
+void WriteLine(const std::string& path, const std::string& line)
+{
+    FILE* file = std::fopen(path.c_str(), "ab");
+    if (!file)
+        return;
+    std::fprintf(file, "%s\n", line.c_str());
+    std::fclose(file);
+}
+
+int DesktopClick(const std::string& result)
+{
+    DWORD processId = 0;
+    HANDLE process = StartLunavex("", &processId);
+    if (!process) {
+        WriteLine(result, "no-start");
+        return 1;
+    }
+    HWND main = WaitForMainWindow(processId, process);
+    HWND menu = NULL;
+    if (!main || !WaitFor([&] { return (menu = FindBar(processId, "Desktop Menu")) != NULL; }) ||
+        !WaitFor([] { return GlobalFindAtomA("LV-DeskRClk") != 0; })) {
+        WriteLine(result, "no-menu");
+        return 1;
+    }
+    WriteLine(result, "ready");
+    if (!WaitFor([&] { return IsWindowVisible(menu) != FALSE; })) {
+        WriteLine(result, "not-shown");
+        return 1;
+    }
+    RECT rect;
+    GetWindowRect(menu, &rect);
+    WriteLine(result, "shown " + std::to_string(rect.left) + " " + std::to_string(rect.top));
+    WriteLine(result, "ready-close");
+    WriteLine(result, WaitFor([&] { return !IsWindowVisible(menu); }) ? "hidden" : "not-hidden");
+    PostMessageA(main, WM_CLOSE, 0, 0);
+    DWORD exitCode = 1;
+    WaitForExit(process, &exitCode);
+    WriteLine(result, "done");
+    return 0;
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -513,6 +557,8 @@ int main(int argc, char** argv)
         r = Options();
     else if (scenario == "desktop-menu")
         r = DesktopMenu();
+    else if (scenario == "desktop-click" && argc > 2)
+        r = DesktopClick(argv[2]);
     else
         std::printf("usage: lvdriver second-start | handover | still-starting | close | options\n");
     EndAllStarted();
