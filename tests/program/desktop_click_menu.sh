@@ -9,15 +9,8 @@ work="$(mktemp -d)"
 result="$work/result.txt"
 cleanup() { rm -rf "$work"; }
 trap cleanup EXIT
-fail() { echo "FAIL: $*"; [ -f "$result" ] && sed 's/^/  result: /' "$result"; exit 1; }
-wait_line() { # pattern, seconds
-  local tries=$(($2 * 10))
-  for _ in $(seq "$tries"); do
-    grep -q -- "$1" "$result" 2>/dev/null && return 0
-    sleep 0.1
-  done
-  return 1
-}
+# shellcheck source=result_lines.sh
+. "$(dirname "$0")/result_lines.sh"
 winresult="Z:$(printf '%s' "$result" | tr '/' '\\')"
 (cd "$out" && exec wine explorer /desktop=shell,1280x1024 lvdriver.exe desktop-click "$winresult" \
    >"$work/explorer.log" 2>&1 </dev/null) &
