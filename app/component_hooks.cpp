@@ -1,5 +1,6 @@
 #include "app/component_hooks.h"
 
+#include "app/desktop_handler.h"
 #include "app/global_options.h"
 #include "app/global_state.h"
 #include "app/menu_hiding.h"
@@ -41,7 +42,11 @@ void StartShellMonitor(HWND mainWindow)
     SetWinTabEnabled(GlobalOptions.bWinTabEnabled);
 }
 void ResetThemeStateAtStart() { ResetThemeState(); }
-void CreateDesktopHandlerBarAtStart(HINSTANCE) {}
+void CreateDesktopHandlerBarAtStart(HINSTANCE instance)
+{
+    CreateDesktopHandlerBar(instance);
+    UpdateDesktopClickAtom();
+}
 void LoadStartupTheme(const char* path)
 {
     SafeCopy(StartupThemePath, path);
@@ -50,7 +55,11 @@ void LoadStartupTheme(const char* path)
 
 void TellSkinImporterToExit() {}
 void EndShellMenuHiding() { EndMenuBandHiding(); }
-void DestroyDesktopHandlerBarAtEnd() {}
+void DestroyDesktopHandlerBarAtEnd()
+{
+    DestroyDesktopHandlerBar(0);
+    UpdateDesktopClickAtom();
+}
 void DeleteEditorResources() {}
 void FreeSkinEditorSectionName() {}
 void SaveAndDeleteMostUsedList() {}
@@ -86,7 +95,11 @@ void ShellMonitorWindowCreated(HWND window) { UpdateWindowMenuBand(window, 1); }
 void ShellMonitorWindowDestroyed(HWND window) { UpdateWindowMenuBand(window, 0); }
 void ShellMonitorSeesMessage(UINT message, WPARAM wParam, LPARAM lParam) { IsEndExplorerHookMessage(message, wParam, lParam); }
 void HelperLinesMainHookEntry() { HelperLinesMainHook(); }
-int IsDesktopHandlerBarWindow(HWND) { return 0; }
+int IsDesktopHandlerBarWindow(HWND window)
+{
+    CVarnelMenuObject* bar = GetDesktopHandlerBar();
+    return window && bar && bar->Window == window;
+}
 
 
 void OpenThemeBrowserOn(int) {}
@@ -115,9 +128,9 @@ void OpenThemeStyles() {}
 void RunAlternateStyleDialog(HWND) {}
 void RunSaveThemeAsDialog(HWND) {}
 void PackExpansionPack() {}
-void OpenDesktopPopupDialog() {}
+void OpenDesktopPopupDialog() { ShowDesktopPopupDialog(); }
 
-void ShowDesktopPopupAtCursor() {}
+void ShowDesktopPopupAtCursor() { ShowDesktopPopup(NULL); }
 void ReconfigurePluginItem(CVarnelMenuItem*, int) {}
 void SelectElementInThemeTree(void*, int) {}
 void ApplyRecordedTaskbarHiding() {}

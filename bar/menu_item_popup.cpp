@@ -30,6 +30,8 @@ void CVarnelMenuItem_Popup::SetPopupDefaults()
     Popup[0] = '\0';
     Toggle = 1;
     AutoReposition = 1;
+    PopupTimerId = 0;
+    PopupTimerRunning = 0;
 }
 
 CVarnelMenuItem_Popup::CVarnelMenuItem_Popup(CVarnelMenuObject* bar, CVarnelMenuSection* section, int index,
@@ -52,19 +54,22 @@ CVarnelMenuItem_Popup::CVarnelMenuItem_Popup(CVarnelMenuObject* bar, CVarnelMenu
     Valid = 0;
 }
 
-CVarnelMenuItem_Popup::~CVarnelMenuItem_Popup()
-{
-    if (ChildBar) {
-        ChildBar->OpenerItem = NULL;
-        ChildBar->Release();
-        ChildBar = NULL;
-    }
-}
+int (*g_PopupItemMessageBox)(HWND owner, const char* text, const char* caption, UINT flags) =
+    [](HWND owner, const char* text, const char* caption, UINT flags) { return MessageBoxA(owner, text, caption, flags); };
 
-int CVarnelMenuItem_Popup::AddBarName(const char* title)
+int CVarnelMenuItem_Popup::AddBarName(const char* title, int bSilent)
 {
-    if (!title || nBarsToPopup >= MAX_POPUP_BARS)
+    if (!title)
         return 0;
+    if (nBarsToPopup >= MAX_POPUP_BARS) {
+        if (!bSilent && g_PopupItemMessageBox) {
+            char text[300];
+            SafeFormat(text, sizeof(text), "A popup item can open at most %i bars; \"%.100s\" was not added.",
+                       (int)MAX_POPUP_BARS, title);
+            g_PopupItemMessageBox(Bar ? Bar->Window : NULL, text, "Lunavex", MB_OK | MB_ICONINFORMATION);
+        }
+        return 0;
+    }
     SafeCopy(BarNames[nBarsToPopup], title);
     nBarsToPopup++;
     return 1;

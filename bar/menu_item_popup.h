@@ -9,6 +9,28 @@ enum {
     POPUP_PATH_SIZE = 264,
 };
 
+// How far a block of bars moves to sit next to an item, and which ways its bars then grow
+// (1 left/up, 0 right/down, -1 unchanged).
+struct LayerOffset {
+    int dx, dy;
+    int growsLeft, growsUp;
+};
+// item and block in screen coordinates of the monitor whose screen is `screen`; vertical puts the
+// block beside the item, else above or below it; direction as Popup.PopupDirection.
+LayerOffset ComputeLayerOffset(const RECT& item, const RECT& block, const RECT& screen, int vertical, int direction);
+
+// Where a popup item's own child bar goes, in coordinates of the item bar's monitor: B the item
+// bar's rectangle, I the item's rectangle inside it, S the screen, workArea the work area.
+struct PopupPlacement {
+    RECT rect;
+    int growsUp, growsLeft;
+};
+PopupPlacement ComputePopupPlacement(const RECT& B, const RECT& I, const RECT& S, const RECT& workArea, SIZE size,
+                                     int barVertical, int preserveSize, int groupPopup, int edgeBufferTop);
+
+// Where a message for the user goes; tests make it silent.
+extern int (*g_PopupItemMessageBox)(HWND owner, const char* text, const char* caption, UINT flags);
+
 class CVarnelMenuItem_Popup : public CVarnelMenuItem {
 public:
     CVarnelMenuItem_Popup(CVarnelMenuObject* bar, CVarnelMenuSection* section, int index, int bDefaultKind);
@@ -16,12 +38,35 @@ public:
     ~CVarnelMenuItem_Popup() override;
 
     int IsPopup() override;
+    int GetPopupDelay() override;
+    int GetPopupRequiredKeys() override;
+    int TrackPopupMenu(int flags) override;
+    int TrackPopupMenuDoubleClick() override;
+    void SetState(unsigned state, int bTextOnly) override;
+    LRESULT ProcessUserMessage(UINT message, WPARAM wParam, LPARAM lParam) override;
     int GetCustomItemName(char* out, size_t outSize) override;
     int SaveExternal() override;
     CVarnelMenuObject* GetChildObject() override;
 
-    // Refuses a name once MAX_POPUP_BARS are held (returns 0); longer titles are cut.
-    int AddBarName(const char* title);
+    // Refuses a name once MAX_POPUP_BARS are held (returns 0, telling the user unless silent);
+    // longer titles are cut.
+    int AddBarName(const char* title, int bSilent = 1);
+
+    // Opening, closing and placing what the item opens (popup_item.cpp, popup_item_placement.cpp).
+    void ClosePopupBar();
+    void ShowPopupBar(int bRepopup);
+    void CalcPopupPosition();
+    int IsAssociatedBar(HWND window);
+    int AreAssociatedBarsShown();
+    void ShowAssociatedBars();
+    void HideAssociatedBars();
+    void PositionAssociatedBars(int bShow);
+    void RestoreAssociatedBars(int bHide);
+    CVarnelMenuObject* FindFirstAssociatedBar();
+    int CreateNewPopupBarUnlessShift();
+    void CreateNewPopupBar();
+    // Moves the block of bars (layer 0 to 9, or below 0 the associated bars) next to the item.
+    void PlaceLayerNextToItem(int layer, int direction);
 
     int SingleMenu;
     int AssociatedShown;
@@ -43,7 +88,15 @@ public:
     int Toggle;
     int AutoReposition;
 
+    int PopupTimerId;
+    int PopupTimerRunning;
+
 private:
+    int IsBarVolatileContext();
+    int EdgeBufferTop();
+    void RecheckMouse();
+    CVarnelMenuObject* NewChildBar();
+    int OpenChildFromMenu();
     void SetPopupDefaults();
     void ReadPopupKeys();
 };

@@ -1,5 +1,7 @@
 #include "themes/theme_hookups.h"
 
+#include "app/desktop_handler.h"
+
 namespace {
 int TaskbarHiddenSetting;
 }
@@ -8,8 +10,8 @@ int TaskbarHiddenSetting;
 void SetTaskbarHidden(int hide, int) { TaskbarHiddenSetting = hide ? 1 : 0; }
 int IsTaskbarHiddenByTheme() { return TaskbarHiddenSetting; }
 void RequestHiddenTaskbarUpdate() {}
-void LoadDesktopPopupSettings(const char*) {}
-void SaveDesktopPopupSettings(const char*) {}
-void ForgetDesktopPopupBars() {}
+void LoadDesktopPopupSettings(const char* themePath) { LoadDesktopPopupSettingsFrom(themePath); }
+void SaveDesktopPopupSettings(const char* themePath) { SaveDesktopPopupSettingsTo(themePath); }
+void ForgetDesktopPopupBars() { ClearDesktopPopupBars(); }
 void SaveThemeScreenshotFile(const char*, int) {}
 void PurgeUnregisteredDataFiles() {}

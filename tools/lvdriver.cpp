@@ -7,10 +7,15 @@
 //   lvdriver still-starting a start while another one is on its way up gives way to it
 //   lvdriver close          asks a running instance to end (WM_CLOSE to its main window)
 //   lvdriver options        a start and close writes no option; a dialog change survives a restart
+//   lvdriver desktop-menu   "LV Desktop Right Click" shows the Desktop Menu bar at the cursor
+//   lvdriver desktop-click <file>  inside a Wine desktop: writes "ready" and waits for a real
+//                           right click on the desktop to show the Desktop Menu, then "shown x y",
+//                           "ready-close" and waits for a click elsewhere to hide it ("hidden")
 #include <windows.h>
 
 #include <cstdio>
 #include <cstring>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -422,6 +427,118 @@ int Options()
     return 0;
 }
 
+// --- The desktop menu ----------------------------------------------------------------------------
+
+struct CFindBar {
+    DWORD processId;
+    const char* title;
+    HWND found;
+};
+
+BOOL CALLBACK FindBarProc(HWND window, LPARAM param)
+{
+    CFindBar* find = reinterpret_cast<CFindBar*>(param);
+    char className[64] = "", title[128] = "";
+    GetClassNameA(window, className, sizeof(className));
+    GetWindowTextA(window, title, sizeof(title));
+    DWORD owner = 0;
+    GetWindowThreadProcessId(window, &owner);
+    if (owner == find->processId && std::strncmp(className, "Velmora Toolbar", 15) == 0 &&
+        std::strcmp(title, find->title) == 0)
+        find->found = window;
+    return find->found ? FALSE : TRUE;
+}
+
+HWND FindBar(DWORD processId, const char* title)
+{
+    CFindBar find = {processId, title, NULL};
+    EnumWindows(FindBarProc, reinterpret_cast<LPARAM>(&find));
+    return find.found;
+}
+
+bool WaitFor(const std::function<bool()>& condition)
+{
+    DWORD start = GetTickCount();
+    while (GetTickCount() - start < Deadline) {
+        if (condition())
+            return true;
+        PumpPending();
+        Sleep(20);
+    }
+    return condition();
+}
+
+int DesktopMenu()
+{
+    Check(CountMainWindows() == 0, "no instance runs before the test");
+    DWORD processId = 0;
+    HANDLE process = StartLunavex("", &processId);
+    if (!process)
+        return 1;
+    HWND main = WaitForMainWindow(processId, process);
+    Check(main != NULL, "the main window appears");
+    if (!main)
+        return 1;
+    const UINT rightClick = RegisterWindowMessageA("LV Desktop Right Click");
+    HWND menu = NULL;
+    Check(WaitFor([&] { return (menu = FindBar(processId, "Desktop Menu")) != NULL; }), "the Desktop Menu bar exists");
+    Check(WaitFor([] { return GlobalFindAtomA("LV-DeskRClk") != 0; }), "desktop right-clicks are asked for");
+    SetCursorPos(300, 200);
+    PostMessageA(main, rightClick, 0, 0);
+    Check(menu && WaitFor([&] { return IsWindowVisible(menu) != FALSE; }), "the Desktop Menu is shown");
+    RECT rect = {0, 0, 0, 0};
+    if (menu)
+        GetWindowRect(menu, &rect);
+    Check(rect.left >= 290 && rect.left <= 320 && rect.top >= 190 && rect.top <= 220,
+          "the Desktop Menu opens at the cursor");
+    PostMessageA(main, WM_CLOSE, 0, 0);
+    DWORD exitCode = 1;
+    bool ended = WaitForExit(process, &exitCode);
+    Check(ended && exitCode == 0, "the program ends cleanly");
+    return 0;
+}
+
+void WriteLine(const std::string& path, const std::string& line)
+{
+    FILE* file = std::fopen(path.c_str(), "ab");
+    if (!file)
+        return;
+    std::fprintf(file, "%s\n", line.c_str());
+    std::fclose(file);
+}
+
+int DesktopClick(const std::string& result)
+{
+    DWORD processId = 0;
+    HANDLE process = StartLunavex("", &processId);
+    if (!process) {
+        WriteLine(result, "no-start");
+        return 1;
+    }
+    HWND main = WaitForMainWindow(processId, process);
+    HWND menu = NULL;
+    if (!main || !WaitFor([&] { return (menu = FindBar(processId, "Desktop Menu")) != NULL; }) ||
+        !WaitFor([] { return GlobalFindAtomA("LV-DeskRClk") != 0; })) {
+        WriteLine(result, "no-menu");
+        return 1;
+    }
+    WriteLine(result, "ready");
+    if (!WaitFor([&] { return IsWindowVisible(menu) != FALSE; })) {
+        WriteLine(result, "not-shown");
+        return 1;
+    }
+    RECT rect;
+    GetWindowRect(menu, &rect);
+    WriteLine(result, "shown " + std::to_string(rect.left) + " " + std::to_string(rect.top));
+    WriteLine(result, "ready-close");
+    WriteLine(result, WaitFor([&] { return !IsWindowVisible(menu); }) ? "hidden" : "not-hidden");
+    PostMessageA(main, WM_CLOSE, 0, 0);
+    DWORD exitCode = 1;
+    WaitForExit(process, &exitCode);
+    WriteLine(result, "done");
+    return 0;
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -439,6 +556,10 @@ int main(int argc, char** argv)
         r = CloseRunning();
     else if (scenario == "options")
         r = Options();
+    else if (scenario == "desktop-menu")
+        r = DesktopMenu();
+    else if (scenario == "desktop-click" && argc > 2)
+        r = DesktopClick(argv[2]);
     else
         std::printf("usage: lvdriver second-start | handover | still-starting | close | options\n");
     EndAllStarted();

@@ -16,15 +16,8 @@ cleanup() {
 }
 trap cleanup EXIT
 
-fail() { echo "FAIL: $*"; [ -f "$result" ] && sed 's/^/  result: /' "$result"; exit 1; }
-wait_line() { # pattern, seconds
-  local tries=$(($2 * 10))
-  for _ in $(seq "$tries"); do
-    grep -q -- "$1" "$result" 2>/dev/null && return 0
-    sleep 0.1
-  done
-  return 1
-}
+# shellcheck source=result_lines.sh
+. "$(dirname "$0")/result_lines.sh"
 
 winresult="Z:$(printf '%s' "$result" | tr '/' '\\')"
 # The probe waits up to 15 s for each input; the script waits a little longer for its lines.

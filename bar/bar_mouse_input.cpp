@@ -1,0 +1,204 @@
+// Mouse input of the bar window: the item under the pointer, tracking the item whose popup is
+// open, the hover-delay popup, and passing the rest to the sections.
+#include "bar/menu_object.h"
+
+#include "app/bar_drag.h"
+#include "app/desktop_handler.h"
+#include "bar/bar_list.h"
+#include "bar/bar_messages.h"
+#include "bar/menu_item.h"
+#include "bar/menu_section.h"
+
+namespace {
+
+enum { STATE_NORMAL = 6, STATE_HOVER = 7, STATE_SELECTED = 8 };
+
+void SetItemState(CVarnelMenuItem* item, int state)
+{
+    if (!item || item->State == state)
+        return;
+    item->SetState((unsigned)state, 0);
+    item->RedrawItem(0);
+}
+
+}  // namespace
+
+int CVarnelMenuObject::IsCursorOverItem(CVarnelMenuItem* item)
+{
+    if (!item || !item->Bar || !item->Bar->Window)
+        return 0;
+    POINT pt;
+    GetCursorPos(&pt);
+    if (WindowFromPoint(pt) != item->Bar->Window)
+        return 0;
+    ScreenToClient(item->Bar->Window, &pt);
+    RECT rect;
+    item->GetRealItemRect(&rect);
+    return PtInRect(&rect, pt);
+}
+
+
+void CVarnelMenuObject::StartClickIgnoreDelay() { ClickIgnoreUntil = GetTickCount() + 165; }
+
+int CVarnelMenuObject::StartTracking(CVarnelMenuItem* item, int bHold)
+{
+    if (!item)
+        return 0;
+    if (TrackedItem)
+        EndTracking(TrackedItem);
+    TrackedItem = PopupOpenItem = item;
+    item->SetState(STATE_SELECTED, 0);
+    HoverTracking = 0;
+    TrackingHeld = bHold;
+    return 1;
+}
+
+int CVarnelMenuObject::EndTracking(CVarnelMenuItem* item)
+{
+    if (!item || item != TrackedItem)
+        return 0;
+    if (TrackingHeld && Window)
+        SendMessageA(Window, WM_CANCELMODE, 0, 0);
+    TrackedItem = NULL;
+    TrackingHeld = 0;
+    item->SetState(IsCursorOverItem(item) ? STATE_HOVER : STATE_NORMAL, 0);
+    if (item->Bar)
+        item->Bar->ProcessMouseMessage(WM_MOUSEMOVE, 0, 0);
+    return 1;
+}
+
+CVarnelMenuObject* CVarnelMenuObject::FindOpenChildPopupBar(CVarnelMenuObject* bar)
+{
+    if (!bar)
+        return NULL;
+    for (HWND window = GetNextBarWindow(NULL); window; window = GetNextBarWindow(window)) {
+        CVarnelMenuObject* other = GetBarFromWindow(window);
+        if (!other || !other->Volatile || !IsWindowVisible(window))
+            continue;
+        if ((other->OpenerItem && other->OpenerItem->Bar == bar) ||
+            (other->LinkedPopupItem && other->LinkedPopupItem->Bar == bar))
+            return other;
+    }
+    return NULL;
+}
+
+void CALLBACK CVarnelMenuObject::ItemHoverDelayTimerProc(HWND window, UINT, UINT_PTR id, DWORD)
+{
+    KillTimer(window, id);
+    CVarnelMenuObject* bar = GetBarFromWindow(window);
+    if (!bar)
+        return;
+    CVarnelMenuItem* item = bar->HoverDelayItem;
+    bar->HoverDelayItem = NULL;
+    if (!item || !bar->IsLiveItemOfBar(item) || !item->Section || bar->Moving || item->GetPopupDelay() < 0)
+        return;
+    POINT pt;
+    GetCursorPos(&pt);
+    ScreenToClient(window, &pt);
+    if (item->Section->HitTestItems(pt) != item)
+        return;
+    const int key = item->GetPopupRequiredKeys();
+    if (key && !FindOpenChildPopupBar(bar) && GetKeyState(VK_LBUTTON) >= 0)
+        return;
+    item->TrackPopupMenu(1);
+}
+
+void CVarnelMenuObject::ProcessMouseMessage(UINT message, WPARAM wParam, LPARAM lParam)
+{
+    if (IsBarDragActive() || !Window)
+        return;
+    POINT screen;
+    GetCursorPos(&screen);
+    if (message == WM_MOUSEMOVE) {
+        if (!IsDesktopHandlerBar(this))
+            LastHoveredBar = this;
+        if (!MovedSinceShow) {
+            if (screen.x == CursorAtShow.x && screen.y == CursorAtShow.y)
+                return;
+            MovedSinceShow = 1;
+        }
+        if (LinkDragActive)
+            return;
+        if (wParam || lParam)
+            AHMouseEntered = 1;
+    }
+    POINT client = screen;
+    ScreenToClient(Window, &client);
+
+    if ((message == WM_LBUTTONUP || message == BarMessages.LButtonUpBad) && !HoverTracking) {
+        if (TrackedItem && !TrackingHeld) {
+            CVarnelMenuItem* item = TrackedItem;
+            EndTracking(item);
+            TrackedItem = NULL;
+            item->RedrawItem(0);
+        }
+    } else if (message == WM_LBUTTONUP || message == BarMessages.LButtonUpBad) {
+        HoverTracking = 0;
+    }
+
+    if (message == WM_MOUSEMOVE || message == WM_NCMOUSEMOVE || message == WM_MOUSELEAVE) {
+        CVarnelMenuItem* old = HoveredItem;
+        CVarnelMenuItem* hovered = NULL;
+        if (message != WM_MOUSELEAVE) {
+            for (int i = 0; i < MAX_BAR_SECTIONS && Sections[i] && !hovered; i++)
+                hovered = Sections[i]->HitTestItems(client);
+        }
+        HoveredItem = hovered;
+        const int leftDown = GetKeyState(VK_LBUTTON) < 0;
+        if (TrackedItem) {
+            if (hovered && hovered != TrackedItem && (leftDown || hovered->GetPopupMenu())) {
+                CVarnelMenuItem* tracked = TrackedItem;
+                EndTracking(tracked);
+                tracked->RedrawItem(0);
+                StartTracking(hovered, 0);
+            } else if (!hovered && !TrackingHeld) {
+                CVarnelMenuItem* tracked = TrackedItem;
+                EndTracking(tracked);
+                TrackedItem = NULL;
+                HoverTracking = 1;
+                tracked->RedrawItem(0);
+            }
+        } else if (HoverTracking) {
+            if (!leftDown) {
+                HoverTracking = 0;
+            } else if (hovered) {
+                StartTracking(hovered, hovered->GetPopupMenu() != NULL);
+                hovered->RedrawItem(0);
+            }
+        }
+        if (hovered == old) {
+            if (hovered && hovered->State == STATE_NORMAL)
+                SetItemState(hovered, STATE_HOVER);
+        } else {
+            KillTimer(Window, HOVER_DELAY_TIMER_ID);
+            HoverDelayItem = NULL;
+            if (old && old != TrackedItem)
+                SetItemState(old, STATE_NORMAL);
+            if (hovered && hovered != TrackedItem)
+                SetItemState(hovered, STATE_HOVER);
+            if (hovered) {
+                const int delay = hovered->GetPopupDelay();
+                if (delay >= 0) {
+                    HoverDelayItem = hovered;
+                    SetTimer(Window, HOVER_DELAY_TIMER_ID, (UINT)delay, ItemHoverDelayTimerProc);
+                }
+            }
+        }
+    }
+
+    int menuAllowed = 1;
+    for (int i = 0; i < MAX_BAR_SECTIONS && Sections[i]; i++)
+        Sections[i]->ProcessMouseMessage(message, wParam, lParam, client, &menuAllowed);
+
+    if (message == WM_LBUTTONUP)
+        MouseMoveState = 0;
+}
+
+int CVarnelMenuObject::IsLiveItemOfBar(CVarnelMenuItem* item)
+{
+    for (int i = 0; i < MAX_BAR_SECTIONS && Sections[i]; i++)
+        for (int j = 0; j < MAX_SECTION_ITEMS && Sections[i]->Items[j]; j++)
+            if (Sections[i]->Items[j] == item)
+                return 1;
+    return 0;
+}
