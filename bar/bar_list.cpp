@@ -183,7 +183,10 @@ namespace {
 int CloseUnassociatedBarProc(HWND window, LPARAM param)
 {
     CVarnelMenuObject* bar = GetBarFromWindow(window);
-    if (bar && !bar->IsInternalBar && !IsDesktopHandlerBarWindow(window) && !bar->LinkedPopupItem) {
+    // Only a bar without a file of its own is left over when nothing links it any more; a bar
+    // the theme lists (a floating toolbar, a menu no item opens) is the user's and stays open.
+    if (bar && !bar->IsInternalBar && !IsDesktopHandlerBarWindow(window) && !bar->LinkedPopupItem &&
+        !bar->BarPath[0]) {
         RegisterMainWindowMessages();
         SendMessageA(GetMainWindow(), MainMessages.CloseBarDelay, reinterpret_cast<WPARAM>(bar), 0);
         *reinterpret_cast<int*>(param) = 1;
