@@ -1,11 +1,17 @@
 #!/usr/bin/env bash
 # A real right click on the empty desktop of a Wine desktop shows the Desktop Menu at the pointer;
 # a left click elsewhere on the desktop closes it.
-# Usage: desktop_click_menu.sh <folder of Lunavex.exe and lvdriver.exe>
+# Usage: desktop_click_menu.sh <folder of Lunavex.exe and lvdriver.exe> <default theme folder>
+# Runs on a fresh copy of the program and its default theme, so what earlier runs saved (where
+# the menu was last shown) does not count.
 # Needs DISPLAY and WINEPREFIX with a running wineserver (as scripts/test.sh provides).
 set -u
-out="$1"
 work="$(mktemp -d)"
+out="$work/program"
+mkdir -p "$out"
+cp "$1/Lunavex.exe" "$1/lvdriver.exe" "$out/"
+[ -f "$1/ShellHook.dll" ] && cp "$1/ShellHook.dll" "$out/"
+cp -r "$2/." "$out/"
 result="$work/result.txt"
 cleanup() { rm -rf "$work"; }
 trap cleanup EXIT
@@ -15,8 +21,12 @@ winresult="Z:$(printf '%s' "$result" | tr '/' '\\')"
 (cd "$out" && exec wine explorer /desktop=shell,1280x1024 lvdriver.exe desktop-click "$winresult" \
    >"$work/explorer.log" 2>&1 </dev/null) &
 wait_line '^ready$' 60 || fail "the program did not get ready"
+# Wine learns where the pointer is from the X motion events: move first, then click there.
+xdotool mousemove 590 290
 sleep 0.5
-xdotool mousemove 600 300 click 3
+xdotool mousemove 600 300
+sleep 0.2
+xdotool click 3
 wait_line '^shown ' 40 || fail "no Desktop Menu after the right click"
 read -r _ x y < <(grep '^shown ' "$result")
 [ "$x" -ge 590 ] && [ "$x" -le 630 ] && [ "$y" -ge 290 ] && [ "$y" -le 330 ] || fail "menu at $x $y, not at the pointer"

@@ -8,5 +8,5 @@ add_test(NAME program_shellhook_input
 # Real input and the shared Wine desktop: nothing else may run meanwhile.
 set_tests_properties(program_shellhook_input PROPERTIES TIMEOUT 180 RUN_SERIAL TRUE)
 add_test(NAME program_desktop_click_menu
-         COMMAND bash "${CMAKE_CURRENT_LIST_DIR}/desktop_click_menu.sh" "${LUNAVEX_OUT}")
+         COMMAND bash "${CMAKE_CURRENT_LIST_DIR}/desktop_click_menu.sh" "${LUNAVEX_OUT}" "${CMAKE_SOURCE_DIR}/resources/theme")
 set_tests_properties(program_desktop_click_menu PROPERTIES TIMEOUT 180 RUN_SERIAL TRUE)
