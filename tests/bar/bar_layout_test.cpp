@@ -36,7 +36,7 @@ private:
     SIZE m_size;
 };
 
-struct CSectionSpec {
+struct CSectionShape {
     std::vector<int> widths;  // item widths; every item 22 high
     int equalWidths;
     int hidden;
@@ -51,7 +51,7 @@ struct CLayoutCase {
     const char* name;
     int vertical;
     SIZE barSize;
-    std::vector<CSectionSpec> sections;
+    std::vector<CSectionShape> sections;
     std::vector<CRectSpec> sectionRects;             // expected SectionRect of each section
     std::vector<std::vector<CRectSpec>> itemRects;   // expected ItemRect of each item, per section
     int overflowShown;                               // expected: the first section shows its overflow item
@@ -71,17 +71,17 @@ protected:
     }
 
     // A bar of the given orientation and size with the sample skin and these sections.
-    CVarnelMenuObject* MakeBar(int vertical, SIZE size, const std::vector<CSectionSpec>& specs)
+    CVarnelMenuObject* MakeBar(int vertical, SIZE size, const std::vector<CSectionShape>& shapes)
     {
         CVarnelMenuObject* bar = m_fixture.NewBar();
         bar->Skin = m_skin;
         bar->DisplayVertically = vertical;
-        for (const CSectionSpec& spec : specs) {
+        for (const CSectionShape& shape : shapes) {
             CVarnelMenuSection* section = new CVarnelMenuSection(bar, bar->GetSectionCount() + 1, 0);
-            section->Properties.EqualWidths = spec.equalWidths;
-            section->Properties.IsHidden = spec.hidden;
-            section->Properties.StartOfGroup = spec.startOfGroup;
-            for (int width : spec.widths) {
+            section->Properties.EqualWidths = shape.equalWidths;
+            section->Properties.IsHidden = shape.hidden;
+            section->Properties.StartOfGroup = shape.startOfGroup;
+            for (int width : shape.widths) {
                 SIZE itemSize = {width, 22};
                 section->InsertItem(-1, new CFixedItem(bar, section, itemSize));
             }
