@@ -132,9 +132,9 @@ void CVarnelMenuObject::Draw(HDC dc, RECT* rect, int bSections)
     SelectObject(source, old);
     DeleteDC(source);
 
-    if (Skin)
-        ShowTitle = Skin->TitleFont.Made;
-    if (ShowTitle && Skin) {
+    // The bar's own ShowTitle is the user's choice and is saved as such; a skin without a title
+    // font only keeps the title from being drawn.
+    if (ShowTitle && Skin && Skin->TitleFont.Made) {
         const char* text = ShownTitle;
         RECT title = {Skin->TitleOffset_Left, 0, size.cx - Skin->TitleOffset_Right, 0};
         UINT format = DT_SINGLELINE | DT_END_ELLIPSIS;

@@ -141,6 +141,10 @@ TEST(BarPainting, LoadedBarShowsTheSkinWhereTheLayoutSays)
         EXPECT_GT(Blue(hover), Red(hover) + 80) << std::hex << hover;
         (void)Green;
     }
+    // The sample skin has a title font, yet the bar file's "ShowTitle=0" stays the user's choice:
+    // painting neither shows the title nor turns the setting on for the next save.
+    ASSERT_TRUE(bar->Skin->TitleFont.Made);
+    EXPECT_EQ(0, bar->ShowTitle);
     bar->Release();
 }
 
