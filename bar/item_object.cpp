@@ -11,6 +11,7 @@
 #include "bar/menu_object.h"
 #include "bar/menu_section.h"
 #include "support/safe_string.h"
+#include "support/window_helpers.h"
 
 void CVarnelMenuItem::SetDefaults()
 {
@@ -262,13 +263,7 @@ void CVarnelMenuItem::Common_Hilight()
     RECT rect;
     GetRealItemRect(&rect);
     MapWindowPoints(Bar->Window, NULL, (POINT*)&rect, 2);
-    HDC dc = GetDC(NULL);
-    for (int i = 0; i < 10; i++) {
-        InvertRect(dc, &rect);
-        GdiFlush();
-        Sleep(110);
-    }
-    ReleaseDC(NULL, dc);
+    FlashScreenRect(&rect);
 }
 
 int CVarnelMenuItem::Common_Type() { return 0; }

@@ -241,28 +241,37 @@ int CVarnelMenuSection::Save(int n)
     return 1;
 }
 
+namespace {
+
+// Applies a setting to the other sections of this section's group (from the group's start to the
+// next start) and lays the bar out again.
+template <typename Apply> void ApplyToGroupAndRelayout(CVarnelMenuSection* self, Apply apply)
+{
+    CVarnelMenuObject* bar = self->Bar;
+    int first = bar->GetSectionIndex(self);
+    while (first > 0 && !bar->Sections[first]->Common_GetStartOfGroup())
+        first--;
+    for (int i = first; i >= 0 && i < MAX_BAR_SECTIONS && bar->Sections[i]; i++) {
+        if (i > first && bar->Sections[i]->Common_GetStartOfGroup())
+            break;
+        if (bar->Sections[i] != self)
+            apply(bar->Sections[i]);
+    }
+    bar->UpdatePos();
+    bar->RecalcRects(0, 1);
+    bar->RecalcRects(1, 1);
+    bar->UpdatePos();
+}
+
+} // namespace
+
 int CVarnelMenuSection::SetHidden(int bHidden, int bThisOnly)
 {
     if (Properties.IsHidden == bHidden)
         return 0;
     Properties.IsHidden = bHidden;
-    if (!bThisOnly && Bar) {
-        // The whole group follows: from the group's start to the next start.
-        int index = Bar->GetSectionIndex(this);
-        int first = index;
-        while (first > 0 && !Bar->Sections[first]->Common_GetStartOfGroup())
-            first--;
-        for (int i = first; i >= 0 && i < MAX_BAR_SECTIONS && Bar->Sections[i]; i++) {
-            if (i > first && Bar->Sections[i]->Common_GetStartOfGroup())
-                break;
-            if (Bar->Sections[i] != this)
-                Bar->Sections[i]->SetHidden(bHidden, 1);
-        }
-        Bar->UpdatePos();
-        Bar->RecalcRects(0, 1);
-        Bar->RecalcRects(1, 1);
-        Bar->UpdatePos();
-    }
+    if (!bThisOnly && Bar)
+        ApplyToGroupAndRelayout(this, [bHidden](CVarnelMenuSection* other) { other->SetHidden(bHidden, 1); });
     ProcessUserMessage(RegisterWindowMessageA("Remove Section Delay"), (WPARAM)this, Properties.IsHidden);
     return 1;
 }
@@ -277,21 +286,7 @@ int CVarnelMenuSection::SetEqualWidths(int bEqual, int bThisOnly)
         if (Items[0])
             SetRectEmpty(&Items[0]->ItemRect);
     }
-    if (!bThisOnly && Bar) {
-        int index = Bar->GetSectionIndex(this);
-        int first = index;
-        while (first > 0 && !Bar->Sections[first]->Common_GetStartOfGroup())
-            first--;
-        for (int i = first; i >= 0 && i < MAX_BAR_SECTIONS && Bar->Sections[i]; i++) {
-            if (i > first && Bar->Sections[i]->Common_GetStartOfGroup())
-                break;
-            if (Bar->Sections[i] != this)
-                Bar->Sections[i]->SetEqualWidths(bEqual, 1);
-        }
-        Bar->UpdatePos();
-        Bar->RecalcRects(0, 1);
-        Bar->RecalcRects(1, 1);
-        Bar->UpdatePos();
-    }
+    if (!bThisOnly && Bar)
+        ApplyToGroupAndRelayout(this, [bEqual](CVarnelMenuSection* other) { other->SetEqualWidths(bEqual, 1); });
     return 1;
 }

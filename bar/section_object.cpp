@@ -11,6 +11,7 @@
 #include "bar/menu_object.h"
 #include "support/ini_section.h"
 #include "support/safe_string.h"
+#include "support/window_helpers.h"
 
 void CVarnelMenuSection::SetDefaults()
 {
@@ -283,13 +284,7 @@ void CVarnelMenuSection::Common_Hilight()
     RECT window;
     GetWindowRect(Bar->Window, &window);
     OffsetRect(&rect, window.left, window.top);
-    HDC dc = GetDC(NULL);
-    for (int i = 0; i < 10; i++) {
-        InvertRect(dc, &rect);
-        GdiFlush();
-        Sleep(110);
-    }
-    ReleaseDC(NULL, dc);
+    FlashScreenRect(&rect);
 }
 
 int CVarnelMenuSection::Common_Type() { return 1; }

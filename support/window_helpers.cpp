@@ -204,3 +204,16 @@ int SwapSize(SIZE* size)
     size->cy = width;
     return 1;
 }
+
+void FlashScreenRect(const RECT* rect)
+{
+    if (!rect)
+        return;
+    HDC dc = GetDC(NULL);
+    for (int i = 0; i < 10; i++) {
+        InvertRect(dc, rect);
+        GdiFlush();
+        Sleep(110);
+    }
+    ReleaseDC(NULL, dc);
+}

@@ -25,3 +25,5 @@ int ForceForegroundWindow(HWND window);
 HICON DuplicateIconHandle(HICON icon);
 // Exchanges width and height; 0 for a null pointer.
 int SwapSize(SIZE* size);
+// Flashes a screen rectangle a few times so the user sees which element is meant.
+void FlashScreenRect(const RECT* rect);

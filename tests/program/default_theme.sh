@@ -18,6 +18,8 @@ wait_for() { # command, seconds
   return 1
 }
 
+# A Lunavex left by the test before would take this start over: wait until it has ended.
+wait_for '! pgrep -f "Lunavex.exe" >/dev/null 2>&1' 20 || fail "an earlier Lunavex is still running"
 cp -r "$out/Lunavex.exe" "$out/Velmora.ini" "$out/Bars" "$out/Skins" "$out/lvdriver.exe" "$work/"
 [ -f "$out/ShellHook.dll" ] && cp "$out/ShellHook.dll" "$work/"
 printf '\r\n; before\r\n' >> "$work/Velmora.ini"

@@ -34,5 +34,7 @@ wait_line '^ready-close$' 10 || fail "no ready-close"
 xdotool mousemove 1100 900 click 1
 wait_line '^hidden$' 40 || fail "the menu stayed after a click elsewhere"
 wait_line '^done$' 40 || fail "the program did not end"
+# The next test may start Lunavex again: leave only once this one has really gone.
+for _ in $(seq 100); do pgrep -f "Lunavex.exe" >/dev/null 2>&1 || break; sleep 0.1; done
 sed "s/^/  result: /" "$result"
 echo "PASS"
