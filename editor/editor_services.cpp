@@ -15,3 +15,13 @@ void RefreshEditorBarListStub()
 {
     RefreshEditorBarList();
 }
+
+int ShowInThemeEditor(void*, int)
+{
+    return 0;
+}
+
+int ChooseCustomIconSize(HWND, int)
+{
+    return 0;
+}

@@ -2,6 +2,8 @@
 // What the bars ask of the editing windows. Until those windows exist there is no theme tree,
 // no bar list and no helper-lines window to update, so each call has nothing to do.
 
+#include <windows.h>
+
 // Called by the bar window for activation and window-position messages.
 void HelperLinesBarHook();
 // Called at the end of every bar layout.
@@ -15,3 +17,9 @@ int UpdateThemeTreeLabel(void* element, const char* text);
 // Refills the menu editor's bar list; nothing when the editor is closed.
 void RefreshEditorBarList();
 void RefreshEditorBarListStub();
+// Opens the theme editor on the element's node with the given set of pages; 0 when the tree has
+// no node for it.
+int ShowInThemeEditor(void* element, int pageSet);
+// The "Choose Custom Icon Size" dialog over parent, the current size preselected: the chosen size,
+// 0 when cancelled.
+int ChooseCustomIconSize(HWND parent, int currentSize);

@@ -111,6 +111,14 @@ void CBarWindowFixture::Forget(CVarnelMenuObject* bar)
     m_bars.erase(std::remove(m_bars.begin(), m_bars.end(), bar), m_bars.end());
 }
 
+std::string SampleSkinPath()
+{
+    char module[MAX_PATH];
+    GetModuleFileNameA(nullptr, module, MAX_PATH);
+    *strrchr(module, '\\') = 0;
+    return std::string(module) + "\\Skins\\Slate\\Slate.lvskin";
+}
+
 int ZOrderIndex(HWND window)
 {
     ZSearch search = {window, 0, -1};

@@ -5,6 +5,7 @@
 #include <windows.h>
 
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "bar/menu_object.h"
@@ -42,6 +43,9 @@ private:
     std::vector<CVarnelMenuObject*> m_bars;
     std::vector<HWND> m_windows;
 };
+
+// The sample skin that is installed beside the test programs.
+std::string SampleSkinPath();
 
 // Position of a window in the z-order of the top-level windows (0 = top), -1 when not found.
 int ZOrderIndex(HWND window);
