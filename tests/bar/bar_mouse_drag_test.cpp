@@ -9,6 +9,7 @@
 #include <string>
 
 #include "bar/menu_item.h"
+#include "bar/menu_item_popup.h"
 #include "bar/menu_object.h"
 #include "bar/menu_section.h"
 #include "bar_window_fixture.h"
@@ -317,4 +318,38 @@ TEST(BarMouseDrag, TheReleaseThatEndsAResizeIsNoClick)
     bar->ProcessMouseMessage(WM_LBUTTONDOWN, MK_LBUTTON, 0);
     bar->ProcessMouseMessage(WM_LBUTTONUP, 0, 0);
     EXPECT_EQ(1, item->clicks);
+}
+
+TEST(BarMouseDrag, UserResizeMovesOnlyTheDraggedEdgeOfLinkedAndFreeBars)
+{
+    struct Case {
+        const char* name;
+        int linked;
+        int handle;
+        RECT asked;  // left, top, width, height as the drag step asks
+        const char* expected;
+    };
+    // The bar starts at (300, 300), 200 x 40.
+    const Case cases[] = {
+        {"free bar, top edge", 0, 1, {300, 280, 200, 60}, "300,280 200x60"},
+        {"linked bar, top edge", 1, 1, {300, 280, 200, 60}, "300,280 200x60"},
+        {"linked bar, left edge", 1, 3, {270, 300, 230, 40}, "270,300 230x40"},
+        {"linked bar, bottom-right corner", 1, 8, {300, 300, 220, 50}, "300,300 220x50"},
+    };
+    for (const Case& c : cases) {
+        lvtest::CBarWindowFixture f;
+        CVarnelMenuObject* opener = f.NewBar();
+        CVarnelMenuSection* section = new CVarnelMenuSection(opener, -1, 0);
+        opener->InsertSection(-1, section);
+        CVarnelMenuItem_Popup* item = new CVarnelMenuItem_Popup(opener, section, -1, 0);
+        section->InsertItem(-1, item);
+        CVarnelMenuObject* bar = PlacedBar(f, RECT{300, 300, 500, 340});
+        bar->LinkedPopupItem = c.linked ? item : nullptr;
+        bar->ResizeHandle = c.handle;
+        bar->UserSetPos(c.asked.left, c.asked.top, c.asked.right, c.asked.bottom, 1, 0);
+        bar->ResizeHandle = 0;
+        EXPECT_EQ(c.expected, Describe(bar->LastPos, bar->LastSize)) << c.name;
+        EXPECT_EQ(0, bar->SizeChanging) << c.name;
+        bar->LinkedPopupItem = nullptr;
+    }
 }

@@ -227,26 +227,31 @@ TEST(BarMouseInput, RightClickOnTheSameBarShowsTheEditMenu)
         const char* name;
         int simpleMenus;
         int internal;
+        int y;
         UINT pick;
         std::vector<int> commands;
         int propertiesOpened;
     };
-    // A right click over a section offers no "Insert": every section is locked.
+    // Over a section no "Insert" is offered: every section is locked. The section covers the
+    // bar's upper 40 pixels.
     const Case cases[] = {
-        {"an ordinary bar", 0, 0, 0, {40139}, 0},
-        {"Properties opens the item's", 0, 0, 40139, {40139}, 1},
-        {"simple menus", 1, 0, 0, {40150, 0}, 0},
-        {"the handler bar", 0, 1, 0, {40150, 0}, 0},
+        {"over an item of an ordinary bar", 0, 0, 305, 0, {40139}, 0},
+        {"Properties opens the item's", 0, 0, 305, 40139, {40139}, 1},
+        {"outside every section: Insert and Properties", 0, 0, 350, 0, {-1, 40139}, 0},
+        {"simple menus", 1, 0, 305, 0, {40150, 0}, 0},
+        {"the handler bar", 0, 1, 305, 0, {40150, 0}, 0},
     };
     const int keptSimple = GlobalOptions.UseSimpleMenus;
     for (const Case& c : cases) {
         lvtest::CBarWindowFixture f;
         CMouseBar b(f, 300, 300);
+        SetRect(&b.section->SectionRect, 0, 0, 100, 40);
+        SetRect(&b.section->InnerRect, 0, 0, 100, 40);
         CPropertiesItem* item = b.Add(new CPropertiesItem(b.bar, b.section), 0);
         b.bar->IsInternalBar = c.internal;
         GlobalOptions.UseSimpleMenus = c.simpleMenus;
         CMenuSeam seam(c.pick);
-        RightDrag(b.bar, b.bar, 310, 305);
+        RightDrag(b.bar, b.bar, 310, c.y);
         ASSERT_EQ(1u, seam.Texts.size()) << c.name;
         EXPECT_EQ(c.commands, seam.Commands) << c.name;
         EXPECT_EQ(c.propertiesOpened, item->opened) << c.name;
