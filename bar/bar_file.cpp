@@ -373,7 +373,10 @@ int CVarnelMenuObject::SavePosition()
     w.Int("bAlignY", bAlignY);
     w.Int("LastScreenSize.cx", LastScreenSize.cx);
     w.Int("LastScreenSize.cy", LastScreenSize.cy);
-    const int hiddenByPopup = (!Window || !IsWindowVisible(Window)) && LinkedPopupItem ? 1 : 0;
+    // A popup menu still open when the theme closes counts as closed by its popup item: it would
+    // otherwise come back as a plain bar on the screen at the next start.
+    const int shown = Window && IsWindowVisible(Window);
+    const int hiddenByPopup = LinkedPopupItem && (!shown || Volatile) ? 1 : 0;
     w.Int("bWasHiddenOnLastCloseByPopup", hiddenByPopup);
     w.Text("LastMonitor", LastMonitor);
     if (IsHiddenVolitle == 1)

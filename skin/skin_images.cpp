@@ -187,10 +187,13 @@ HBITMAP LoadSkinImage(HINSTANCE instance, const char* path, void** pixels, int u
         // The header is checked first so that a damaged or hostile file never reaches the
         // system's decoder.
         if (IsBitmapFileSound(copy)) {
-            UINT flags = LR_LOADFROMFILE | (useSystemColors ? LR_LOADMAP3DCOLORS : 0);
+            // Section bitmaps: every menu paint selects and blits them many times, and a
+            // device-dependent bitmap is several times slower to select than a DIB section.
+            const UINT load = LR_LOADFROMFILE | LR_CREATEDIBSECTION;
+            UINT flags = load | (useSystemColors ? LR_LOADMAP3DCOLORS : 0);
             HBITMAP bitmap = (HBITMAP)LoadImageA(instance, copy, IMAGE_BITMAP, 0, 0, flags);
             if (!bitmap && useSystemColors)
-                bitmap = (HBITMAP)LoadImageA(instance, copy, IMAGE_BITMAP, 0, 0, LR_LOADFROMFILE);
+                bitmap = (HBITMAP)LoadImageA(instance, copy, IMAGE_BITMAP, 0, 0, load);
             if (bitmap)
                 return bitmap;
         }

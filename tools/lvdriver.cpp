@@ -495,6 +495,11 @@ int DesktopMenu()
     DWORD exitCode = 1;
     bool ended = WaitForExit(process, &exitCode);
     Check(ended && exitCode == 0, "the program ends cleanly");
+    // The menu was still open at the close: it must come back hidden at the next start.
+    std::string barFile = ProgramPath();
+    barFile.replace(barFile.size() - std::strlen("Lunavex.exe"), std::string::npos, "Bars\\DesktopMenu.lvbar");
+    Check(GetPrivateProfileIntA("Object", "bWasHiddenOnLastCloseByPopup", 0, barFile.c_str()) == 1,
+          "the open Desktop Menu is saved as closed by its popup");
     return 0;
 }
 

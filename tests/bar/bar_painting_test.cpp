@@ -138,6 +138,15 @@ TEST(BarPainting, TranslucencyUsesTheLayeredWindowOnlyWhileNeeded)
     EXPECT_EQ(0, bar->ColorKeyActive);
     EXPECT_EQ(0, bar->UpdateAlpha());
 
+    // A speed-update request that changes the transparency is painted once it has settled.
+    bar->Alpha = 180;
+    bar->SizeDirty = 1;
+    SendMessageA(bar->Window, RegisterWindowMessageA("SpeedUpdate!"), 0, 0);
+    ASSERT_TRUE(GetLayeredWindowAttributes(bar->Window, NULL, &alpha, &flags));
+    EXPECT_EQ(180, alpha);
+    EXPECT_EQ(1, bar->SizeDirty);
+    EXPECT_TRUE(lvtest::PumpUntil([&] { return bar->SizeDirty == 0; }));
+
     bar->Alpha = 255;
     EXPECT_EQ(1, bar->UpdateAlpha());
     EXPECT_EQ(0, GetWindowLongA(bar->Window, GWL_EXSTYLE) & WS_EX_LAYERED);

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Lunavex started in a Wine desktop shows the default theme's toolbar, keeps its desktop menu
-# hidden, and on WM_CLOSE saves the theme and ends. Runs on a copy of the program folder.
-# Usage: default_theme.sh <program folder>
+# hidden, and on WM_CLOSE saves the theme and ends. Runs on a copy of the program and of the
+# theme as it ships, so what other tests saved into the program folder does not count.
+# Usage: default_theme.sh <program folder> <default theme folder>
 # Needs DISPLAY and WINEPREFIX with a running wineserver (as scripts/test.sh provides).
 set -u
 out="$1"
@@ -18,9 +19,13 @@ wait_for() { # command, seconds
   return 1
 }
 
-# A Lunavex left by the test before would take this start over: wait until it has ended.
-wait_for '! pgrep -f "Lunavex.exe" >/dev/null 2>&1' 20 || fail "an earlier Lunavex is still running"
-cp -r "$out/Lunavex.exe" "$out/Velmora.ini" "$out/Bars" "$out/Skins" "$out/lvdriver.exe" "$work/"
+# A Lunavex left by the test before would take this start over, and its windows would be taken
+# for this one's: wait until it has ended and its windows are gone.
+# shellcheck source=lunavex_gone.sh
+. "$(dirname "$0")/lunavex_gone.sh"
+wait_lunavex_gone 30 || fail "an earlier Lunavex or its windows are still there"
+cp "$out/Lunavex.exe" "$out/lvdriver.exe" "$work/"
+cp -r "$2/." "$work/"
 [ -f "$out/ShellHook.dll" ] && cp "$out/ShellHook.dll" "$work/"
 printf '\r\n; before\r\n' >> "$work/Velmora.ini"
 (cd "$work" && exec wine explorer /desktop=shell,1280x1024 Lunavex.exe >"$work/explorer.log" 2>&1 </dev/null) &

@@ -17,6 +17,9 @@ cleanup() { rm -rf "$work"; }
 trap cleanup EXIT
 # shellcheck source=result_lines.sh
 . "$(dirname "$0")/result_lines.sh"
+# shellcheck source=lunavex_gone.sh
+. "$(dirname "$0")/lunavex_gone.sh"
+wait_lunavex_gone 30 || fail "an earlier Lunavex or its windows are still there"
 winresult="Z:$(printf '%s' "$result" | tr '/' '\\')"
 (cd "$out" && exec wine explorer /desktop=shell,1280x1024 lvdriver.exe desktop-click "$winresult" \
    >"$work/explorer.log" 2>&1 </dev/null) &
@@ -34,7 +37,7 @@ wait_line '^ready-close$' 10 || fail "no ready-close"
 xdotool mousemove 1100 900 click 1
 wait_line '^hidden$' 40 || fail "the menu stayed after a click elsewhere"
 wait_line '^done$' 40 || fail "the program did not end"
-# The next test may start Lunavex again: leave only once this one has really gone.
-for _ in $(seq 100); do pgrep -f "Lunavex.exe" >/dev/null 2>&1 || break; sleep 0.1; done
+# The next test may start Lunavex again: leave only once this one and its windows have gone.
+wait_lunavex_gone 30 || fail "Lunavex or its windows stayed after it ended"
 sed "s/^/  result: /" "$result"
 echo "PASS"
