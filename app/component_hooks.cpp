@@ -32,7 +32,14 @@ void GiveInstanceToComponents(HINSTANCE) {}
 void StartTrayServerEntry() {}
 void CreateMostUsedList() {}
 void GiveInstanceToTaskbarHiding(HINSTANCE) {}
-void LoadOptions() { LoadGlobalOptions(); }
+void LoadOptions()
+{
+    // The options tell the desktop handler when desktop right-clicks are switched on or off.
+    GLOBALOPTIONSHOOKS hooks = {};
+    hooks.UpdateDesktopClickAtom = UpdateDesktopClickAtom;
+    SetGlobalOptionsHooks(&hooks);
+    LoadGlobalOptions();
+}
 void CreateTrayIconObject(HWND, HICON) {}
 void StartSkinCache(HINSTANCE instance) { InitSkinCache(instance); }
 void StartShellMonitor(HWND mainWindow)

@@ -292,8 +292,15 @@ LRESULT PaintBarWindow(CVarnelMenuObject* bar, HWND window, UINT message, WPARAM
     HDC given = (HDC)wParam;
     if (message == WM_PRINTCLIENT && !given)
         return 0;
-    if (message == WM_PAINT && !given && bar->UpdateAlpha())
+    // Speed-update requests come as registered messages and paint like WM_PAINT without a DC.
+    if (message != WM_PRINTCLIENT && !given && bar->UpdateAlpha()) {
+        // The transparency just changed: paint once it has settled.
+        if (message != WM_PAINT) {
+            PostMessageA(window, message, 0, lParam);
+            return 0;
+        }
         return DefWindowProcA(window, message, wParam, lParam);
+    }
     RECT client;
     GetClientRect(window, &client);
     RECT r = client;

@@ -348,6 +348,10 @@ int CVarnelMenuObject::OnBarWindowMessage(HWND window, UINT message, WPARAM wPar
             UpdatePos();
         return 0;
     }
+    if (message == m.SpeedUpdate || message == m.SpeedUpdateSection) {
+        PaintBarWindow(this, window, message, 0, lParam);
+        return 0;
+    }
     if (message == m.MyShowWindow) {
         OnMyShowWindow(window, wParam, lParam);
         return 0;

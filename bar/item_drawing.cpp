@@ -398,21 +398,6 @@ int CVarnelMenuItem::UpdateTextSize(int bForce)
 
 int CVarnelMenuItem::UpdateTooltips(int) { return Bar && Bar->ToolTipWindow ? 1 : 0; }
 
-int CVarnelMenuItem::FreeBitmaps()
-{
-    HBITMAP* const handles[] = {&NormalBmp, &NormalMask, &SelectedBmp, &SelectedMask, &MouseoverBmp, &MouseoverMask};
-    for (HBITMAP* handle : handles) {
-        if (*handle)
-            DeleteObject(*handle);
-        *handle = NULL;
-    }
-    NormalAlpha = SelectedAlpha = MouseoverAlpha = NULL;
-    return 1;
-}
-
-int CVarnelMenuItem::RefreshBitmaps() { return 1; }
-int CVarnelMenuItem::RefreshIcon() { return 1; }
-
 void CVarnelMenuItem::GetRealItemRect(RECT* out)
 {
     if (!out)
@@ -434,24 +419,4 @@ void CVarnelMenuItem::RedrawItem(int)
 int CVarnelMenuItem::IsItemHiddenNeedsScrolling()
 {
     return IsRectEmpty(&ItemRect) && !ZeroSize ? 1 : 0;
-}
-
-void CVarnelMenuItem::SetBitmap(HBITMAP bitmap, HBITMAP mask, int bMakeMask, unsigned long, int)
-{
-    if (NormalBmp)
-        DeleteObject(NormalBmp);
-    if (NormalMask)
-        DeleteObject(NormalMask);
-    NormalBmp = NormalMask = NULL;
-    NormalAlpha = NULL;
-    KeyColor = 0x808080;
-    if (!bitmap)
-        return;
-    NormalBmp = (HBITMAP)CopyImage(bitmap, IMAGE_BITMAP, 0, 0, 0);
-    if (mask)
-        NormalMask = (HBITMAP)CopyImage(mask, IMAGE_BITMAP, 0, 0, 0);
-    else if (bMakeMask && NormalBmp)
-        NormalMask = CreateMaskBitmap(NormalBmp, KeyColor, 1);
-    if (NormalBmp)
-        GetObjectA(NormalBmp, sizeof(BitmapHeader), &BitmapHeader);
 }

@@ -247,6 +247,72 @@ TEST_F(BarLayoutTest, EqualWidthsNarrowerThanTheMinimumShowFewerItemsAtTheMinimu
     bar->Release();
 }
 
+TEST_F(BarLayoutTest, EqualWidthsSpreadOverRows)
+{
+    struct CEqualCase {
+        const char* name;
+        int items;
+        SIZE inner;  // the section's room inside its margins
+        int minWidth, maxWidth;
+        int multipleRows, maximize, center;
+        int rowCount;
+        std::vector<CRectSpec> rects;  // expected ItemRect of each item; empty: see the checks
+    };
+    const CEqualCase cases[] = {
+        {"one row shares the width", 4, {200, 22}, 24, 300, 0, 0, 0, 1,
+         {{0, 0, 50, 22}, {50, 0, 100, 22}, {100, 0, 150, 22}, {150, 0, 200, 22}}},
+        {"two rows split the items evenly", 6, {200, 44}, 24, 100, 1, 0, 0, 2,
+         {{0, 0, 66, 22}, {66, 0, 132, 22}, {132, 0, 198, 22},
+          {0, 22, 66, 44}, {66, 22, 132, 44}, {132, 22, 198, 44}}},
+        {"items that fit one row at the widest width are centred in it", 3, {200, 44}, 24, 60, 1, 0, 1, 1,
+         {{0, 11, 60, 33}, {60, 11, 120, 33}, {120, 11, 180, 33}}},
+        {"maximised rows share the height of the rows used", 2, {200, 66}, 24, 300, 1, 1, 0, 2,
+         {{0, 0, 200, 22}, {0, 33, 200, 55}}},
+        {"too narrow over two rows: fewer items at the minimum width", 10, {100, 44}, 24, 300, 1, 0, 0, 2, {}},
+    };
+    for (const CEqualCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        CVarnelMenuObject* bar = MakeBar(0, {400, 30}, {{std::vector<int>(c.items, 30), 1, 0, 1}});
+        CVarnelMenuSection* section = bar->Sections[0];
+        section->Properties.MinItemWidth = c.minWidth;
+        section->Properties.MaxItemWidth = c.maxWidth;
+        section->Properties.AllowMultipleRowsCols = c.multipleRows;
+        section->Properties.MaxmizeItems2 = c.maximize;
+        section->Properties.CenterItems = c.center;
+        section->SetSectionRect(0, 0, c.inner.cx + 4, c.inner.cy + 4, 0);
+        ASSERT_EQ(c.inner.cx, section->InnerRect.right - section->InnerRect.left);
+        ASSERT_EQ(1, section->RecalcRectsFlexible());
+        EXPECT_EQ(c.rowCount, section->RowCount);
+        if (!c.rects.empty()) {
+            for (size_t i = 0; i < c.rects.size(); i++)
+                EXPECT_EQ(Describe(c.rects[i]), Describe(section->Items[i]->ItemRect)) << i;
+            EXPECT_TRUE(IsRectEmpty(&section->OverflowItem->ItemRect));
+        } else {
+            // Every shown item is exactly the minimum wide, no row holds more than fits, and
+            // nothing reaches past the section's room.
+            int shown = 0, perRow[2] = {0, 0};
+            for (int i = 0; section->Items[i]; i++) {
+                const RECT& r = section->Items[i]->ItemRect;
+                if (IsRectEmpty(&r))
+                    continue;
+                shown++;
+                EXPECT_EQ(c.minWidth, r.right - r.left) << i;
+                EXPECT_LE(r.right, c.inner.cx) << i;
+                ASSERT_TRUE(r.top == 0 || r.top == 22) << i;
+                perRow[r.top / 22]++;
+            }
+            EXPECT_GE(shown, 6);
+            EXPECT_LE(perRow[0], 4);
+            EXPECT_LE(perRow[1], 4);
+            EXPECT_GT(perRow[1], 0);
+            EXPECT_FALSE(IsRectEmpty(&section->OverflowItem->ItemRect));
+        }
+        m_fixture.Forget(bar);
+        bar->Skin = NULL;
+        bar->Release();
+    }
+}
+
 TEST_F(BarLayoutTest, HiddenSectionReportsNoSize)
 {
     CVarnelMenuObject* bar = MakeBar(0, {400, 30}, {{{30, 30}, 0, 1, 1}});
