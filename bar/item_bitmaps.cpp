@@ -78,19 +78,32 @@ int CVarnelMenuItem::RefreshBitmaps()
 
 void CVarnelMenuItem::SwitchOverBitmapPath(char* path, size_t pathSize, int bToAbsolute)
 {
+    if (!Bar)
+        return;
+    if (PathRelativeToSkin && Bar->Skin)
+        UpdateImagePath(path, pathSize, 0);
+    else if (!PathRelativeToSkin && bToAbsolute)
+        UpdateImagePath(path, pathSize, 1);
+}
+
+void CVarnelMenuItem::UpdateImagePath(char* path, size_t pathSize, int bToAbsolute)
+{
     if (!path || !path[0] || !Bar)
         return;
+    // The bar works in a buffer of MAX_PATH; a path that does not fit it, or a result that does
+    // not fit the caller's buffer, leaves the path as it was.
     char buffer[MAX_PATH];
     if (!SafeCopy(buffer, path))
         return;
-    if (PathRelativeToSkin && Bar->Skin)
-        Bar->UpdateImagePath(1, buffer, 0);
-    else if (!PathRelativeToSkin && bToAbsolute)
-        Bar->UpdateImagePath(0, buffer, 1);
-    else
-        return;
+    Bar->UpdateImagePath(bToAbsolute ? 0 : 1, buffer, PathRelativeToSkin ? 0 : 1);
     if (strlen(buffer) < pathSize)
         SafeCopy(path, pathSize, buffer);
+}
+
+HBITMAP CVarnelMenuItem::MyLoadImage(const char* path)
+{
+    DWORD* pixels = NULL;
+    return LoadItemBitmap(Bar, PathRelativeToSkin, path, &pixels);
 }
 
 int CVarnelMenuItem::SetBitmapPath(int which, const char* path)

@@ -396,7 +396,25 @@ int CVarnelMenuItem::UpdateTextSize(int bForce)
     return 1;
 }
 
-int CVarnelMenuItem::UpdateTooltips(int) { return Bar && Bar->ToolTipWindow ? 1 : 0; }
+int CVarnelMenuItem::UpdateTooltips(int bTextOnly)
+{
+    if (!Bar || !Bar->ToolTipWindow || !Bar->Window)
+        return 0;
+    TOOLINFOA tool;
+    memset(&tool, 0, sizeof(tool));
+    tool.cbSize = TTTOOLINFOA_V2_SIZE;
+    tool.hwnd = Bar->Window;
+    tool.uId = (UINT_PTR)this;
+    if (!bTextOnly) {
+        // An empty rectangle keeps the tip from showing while it is not wanted.
+        if (TooltipWanted)
+            GetRealItemRect(&tool.rect);
+        SendMessageA(Bar->ToolTipWindow, TTM_NEWTOOLRECTA, 0, (LPARAM)&tool);
+    }
+    tool.lpszText = LPSTR_TEXTCALLBACKA;
+    SendMessageA(Bar->ToolTipWindow, TTM_UPDATETIPTEXTA, 0, (LPARAM)&tool);
+    return 1;
+}
 
 void CVarnelMenuItem::GetRealItemRect(RECT* out)
 {
@@ -409,6 +427,10 @@ void CVarnelMenuItem::GetRealItemRect(RECT* out)
 
 void CVarnelMenuItem::RedrawItem(int)
 {
+    if (Section && Section->MarkerShown) {
+        Section->RedrawSection();
+        return;
+    }
     if (!Bar || !Bar->Window || !IsWindowVisible(Bar->Window) || IsRectEmpty(&ItemRect))
         return;
     RECT r;

@@ -222,59 +222,78 @@ std::string SampleSkinPath()
     return std::string(module) + "\\Skins\\Slate\\Slate.lvskin";
 }
 
-int Width(const RECT& r) { return r.right - r.left; }
-
 } // namespace
 
 TEST(BarMouseDrag, GripDragMovesSpaceBetweenFlexibleSections)
 {
+    struct Case {
+        const char* name;
+        int vertical;
+        RECT place;
+        int smallest;  // the sections' minimum length along the bar
+    };
+    // Two sections of 196 share the bar's length; the second one's grip is dragged back and forth
+    // and then far beyond what the first can give.
+    const Case cases[] = {
+        {"horizontal bar", 0, {100, 500, 500, 530}, 30},
+        {"vertical bar", 1, {100, 100, 160, 500}, 22},
+    };
     SKINDATA* skin = LoadSkin(SampleSkinPath().c_str(), 0);
     ASSERT_NE(nullptr, skin);
-    {
+    for (const Case& c : cases) {
         lvtest::CBarWindowFixture f;
-        CVarnelMenuObject* bar = PlacedBar(f, RECT{100, 500, 500, 530});
+        CVarnelMenuObject* bar = PlacedBar(f, c.place);
         bar->Skin = skin;
+        bar->DisplayVertically = c.vertical;
         // A bar without layout phases keeps the sections' own flexibility.
         bar->IsInternalBar = 1;
         CVarnelMenuSection* sections[2];
         for (CVarnelMenuSection*& s : sections) {
-            s = new lvtest::CSizedSection(bar, SIZE{30, 22}, SIZE{1000, 30});
+            s = new lvtest::CSizedSection(bar, SIZE{30, 22}, SIZE{1000, 1000});
             s->Properties.bResizable = 1;
             bar->InsertSection(-1, s);
         }
+        auto length = [&](int i) {
+            const RECT& r = sections[i]->SectionRect;
+            return c.vertical ? r.bottom - r.top : r.right - r.left;
+        };
+        // Client point of the grip, a little inside the second section's near edge.
+        auto gripPoint = [&] {
+            const RECT& r = sections[1]->SectionRect;
+            return c.vertical ? POINT{15, r.top + 2} : POINT{r.left + 2, 15};
+        };
+        auto send = [&](UINT message, POINT at) {
+            SetCursorPos(c.place.left + at.x, c.place.top + at.y);
+            bar->ProcessMouseMessage(message, message == WM_LBUTTONUP ? 0 : MK_LBUTTON, MAKELPARAM(at.x, at.y));
+        };
         sections[0]->Properties.LastWidth = 196;
         sections[1]->HasGrip = 1;
         bar->RecalcRects(0, 0);
-        ASSERT_EQ(196, Width(sections[0]->SectionRect));
-        ASSERT_EQ(196, Width(sections[1]->SectionRect));
-        const int total = Width(sections[0]->SectionRect) + Width(sections[1]->SectionRect);
-        const int gripX = sections[1]->SectionRect.left + 2;
+        ASSERT_EQ(196, length(0)) << c.name;
+        ASSERT_EQ(196, length(1)) << c.name;
+        const int total = length(0) + length(1);
 
-        SetCursorPos(100 + gripX, 515);
-        bar->ProcessMouseMessage(WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(gripX, 15));
-        ASSERT_EQ(1, CVarnelMenuObject::GripDragSection);
-        EXPECT_EQ(bar->Window, GetCapture());
-
-        struct Step {
-            int dx;
+        send(WM_LBUTTONDOWN, gripPoint());
+        ASSERT_EQ(1, CVarnelMenuObject::GripDragSection) << c.name;
+        EXPECT_EQ(bar->Window, GetCapture()) << c.name;
+        const struct {
+            int delta;
             int first;
-        } steps[] = {{-40, 156}, {20, 176}, {-150, 30}};
-        int x = gripX;
-        for (const Step& step : steps) {
-            x += step.dx;
-            SetCursorPos(100 + x, 515);
-            bar->ProcessMouseMessage(WM_MOUSEMOVE, MK_LBUTTON, MAKELPARAM(x, 15));
-            EXPECT_EQ(step.first, Width(sections[0]->SectionRect)) << step.dx;
-            EXPECT_EQ(total - step.first, Width(sections[1]->SectionRect)) << step.dx;
-            // The grip moves with the section's edge: the cursor keeps its place on it.
-            x = sections[1]->SectionRect.left + 2;
+        } steps[] = {{-40, 156}, {20, 176}, {-160, c.smallest}};
+        for (const auto& step : steps) {
+            // The grip moves with the section's edge: the cursor starts from its place on it.
+            POINT at = gripPoint();
+            (c.vertical ? at.y : at.x) += step.delta;
+            send(WM_MOUSEMOVE, at);
+            EXPECT_EQ(step.first, length(0)) << c.name << " " << step.delta;
+            EXPECT_EQ(total - step.first, length(1)) << c.name << " " << step.delta;
         }
-        EXPECT_EQ(1, bar->GripModified);
+        EXPECT_EQ(1, bar->GripModified) << c.name;
 
-        bar->ProcessMouseMessage(WM_LBUTTONUP, 0, MAKELPARAM(x, 15));
-        EXPECT_EQ(-1, CVarnelMenuObject::GripDragSection);
-        EXPECT_EQ(nullptr, GetCapture());
-        EXPECT_EQ(0, bar->ArrowRepeat[1]);
+        send(WM_LBUTTONUP, gripPoint());
+        EXPECT_EQ(-1, CVarnelMenuObject::GripDragSection) << c.name;
+        EXPECT_EQ(nullptr, GetCapture()) << c.name;
+        EXPECT_EQ(0, bar->ArrowRepeat[1]) << c.name;
     }
     ReleaseSkin(skin);
 }

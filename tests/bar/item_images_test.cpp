@@ -238,6 +238,15 @@ TEST_F(ItemImagesBar, BitmapItemDrawsItsStatesFromTheSkinAndBarFolders)
         EXPECT_EQ(0x00C800u, selected.At(x, y)) << std::hex << selected.At(x, y);
     }
     picture->SetState(ITEM_STATE_NORMAL, 0);
+
+    // A bitmap item always wants its tooltip, over the item's place in the bar window.
+    EXPECT_EQ(1, picture->TooltipWanted);
+    TOOLINFOA tool = {};
+    tool.cbSize = TTTOOLINFOA_V2_SIZE;
+    tool.hwnd = m_bar->Window;
+    tool.uId = (UINT_PTR)picture;
+    ASSERT_TRUE(SendMessageA(m_bar->ToolTipWindow, TTM_GETTOOLINFOA, 0, (LPARAM)&tool));
+    EXPECT_TRUE(EqualRect(&r, &tool.rect));
 }
 
 TEST_F(ItemImagesBar, IconItemDrawsItsIcon)
@@ -295,6 +304,13 @@ TEST_F(ItemImagesBar, BitmapPathsSwitchBetweenSkinRelativeAndAbsolute)
     picture->SwitchOverBitmapPath(path, sizeof(path), 0);
     EXPECT_STREQ("normal.bmp", path);
     picture->PathRelativeToSkin = 1;
+
+    // The item loads images the way its paths are kept: relative to the skin, then to the bar.
+    HBITMAP image = picture->MyLoadImage("normal.bmp");
+    EXPECT_NE(nullptr, image);
+    if (image)
+        DeleteObject(image);
+    EXPECT_EQ(nullptr, picture->MyLoadImage("missing.bmp"));
 }
 
 }  // namespace
