@@ -1,5 +1,5 @@
-// Keyboard moves between the bars a popup item shows side by side: the nearest bar in the
-// direction and there the item closest to the current one.
+// Keyboard moves between the bars a popup item shows side by side (the nearest bar in the
+// direction and there the item closest to the current one), and copies of popup items.
 #include <gtest/gtest.h>
 
 #include <windows.h>
@@ -93,4 +93,34 @@ TEST(PopupAdjacentBars, RowsMoveUpAndDown)
     EXPECT_EQ(top->Sections[0]->Items[0], popup->FindAdjacentPopupBar(row, 1));
     EXPECT_EQ(nullptr, popup->FindAdjacentPopupBar(row, 3));
     EXPECT_EQ(nullptr, popup->FindAdjacentPopupBar(row, 0));
+}
+
+TEST(PopupItemDuplicate, CopyKeepsItsSettingsAndOpensABarOfItsOwn)
+{
+    lvtest::CBarWindowFixture f;
+    CVarnelMenuItem_Popup* popup = MakePopupItem(f);
+    popup->SetItemTitle("Tools", 0);
+    popup->AddBarName("Desktop Menu");
+    popup->HideOnClose = 1;
+    popup->PopupDirection = 3;
+    popup->Toggle = 0;
+    SafeCopy(popup->Popup, "C:\\menus\\tools.lvbar");
+    CVarnelMenuItem_Popup* copy = dynamic_cast<CVarnelMenuItem_Popup*>(popup->Duplicate());
+    ASSERT_NE(nullptr, copy);
+    EXPECT_EQ(1, copy->HideOnClose);
+    EXPECT_EQ(3, copy->PopupDirection);
+    EXPECT_EQ(0, copy->Toggle);
+    EXPECT_EQ(0, copy->DefaultKind);
+    EXPECT_STREQ("C:\\menus\\tools.lvbar", copy->Popup);
+    // Not the bars the original names: one new bar of its own.
+    ASSERT_EQ(1, copy->nBarsToPopup);
+    EXPECT_STREQ("Tools", copy->BarNames[0]);
+    EXPECT_EQ(1, copy->SingleMenu);
+    CVarnelMenuObject* own = copy->FindFirstAssociatedBar();
+    ASSERT_NE(nullptr, own);
+    EXPECT_STREQ("Tools", own->Title);
+    own->NoSave = 1;
+    delete copy;
+    own->Release();
+    EXPECT_STREQ("Desktop Menu", popup->BarNames[0]);
 }
