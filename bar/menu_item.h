@@ -151,6 +151,8 @@ public:
     // "This CMenuObject Skin Changing": images relative to the skin are loaded again and the bar
     // relaid; texts are measured again in the new skin's fonts.
     void OnSkinChanging();
+    // What the item's hot key, the Windows key or a plug-in's activation request does.
+    void Activate();
 
     // Fields, in the order the item keeps them.
     int TextOnlyAlign;
