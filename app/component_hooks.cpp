@@ -69,6 +69,7 @@ void DestroyDesktopHandlerBarAtEnd()
 }
 void DeleteEditorResources() {}
 void FreeSkinEditorSectionName() {}
+int EditSkinInEditor(const char*) { return 0; }
 void SaveAndDeleteMostUsedList() {}
 void DestroyTrayIconObject() {}
 void StopShellMonitor()

@@ -8,6 +8,7 @@
 #include "bar/menu_object.h"
 #include "bar/menu_section.h"
 #include "support/safe_string.h"
+#include "themes/theme_messages.h"
 
 namespace {
 
@@ -38,7 +39,15 @@ int CVarnelMenuItem::ExecuteStandardCommand(int, int, char*, char*) { return 0; 
 void CVarnelMenuItem::OnClick() {}
 
 LRESULT CVarnelMenuItem::ProcessMenuMessage(UINT, WPARAM, LPARAM) { return 0; }
-LRESULT CVarnelMenuItem::ProcessUserMessage(UINT, WPARAM, LPARAM) { return 0; }
+LRESULT CVarnelMenuItem::ProcessUserMessage(UINT message, WPARAM, LPARAM)
+{
+    static const UINT skinChanging = RegisterWindowMessageA(THEMESTR_SKINCHANGING);
+    // wParam may point to a flag the sender wants set instead of a relayout; the message can be
+    // relayed from another process, so that pointer is never written through.
+    if (message == skinChanging)
+        OnSkinChanging();
+    return 0;
+}
 
 int CVarnelMenuItem::TrackPopupMenu(int) { return 0; }
 
@@ -78,8 +87,7 @@ int CVarnelMenuItem::AddCustomState(const char* name, const char* path)
     CustomStatePaths[i] = CopyText(path);
     CustomStateBitmaps[i] = NULL;
     CustomStateMasks[i] = NULL;
-    if (path && path[0])
-        CustomStateBitmaps[i] = (HBITMAP)LoadImageA(NULL, path, IMAGE_BITMAP, 0, 0, LR_LOADFROMFILE | LR_CREATEDIBSECTION);
+    CustomStateBitmaps[i] = LoadCustomStateImage(path, &CustomStateMasks[i]);
     nCustomStates++;
     return 1;
 }
@@ -99,10 +107,7 @@ int CVarnelMenuItem::EditCustomState(const char* name, const char* path)
         DeleteObject(CustomStateBitmaps[i]);
     if (CustomStateMasks[i])
         DeleteObject(CustomStateMasks[i]);
-    CustomStateMasks[i] = NULL;
-    CustomStateBitmaps[i] = NULL;
-    if (path && path[0])
-        CustomStateBitmaps[i] = (HBITMAP)LoadImageA(NULL, path, IMAGE_BITMAP, 0, 0, LR_LOADFROMFILE | LR_CREATEDIBSECTION);
+    CustomStateBitmaps[i] = LoadCustomStateImage(CustomStatePaths[i], &CustomStateMasks[i]);
     return 1;
 }
 
@@ -155,15 +160,15 @@ int CVarnelMenuItem::Copy(CVarnelMenuItem* target, int bKeepAction)
     target->UseTransparency = UseTransparency;
     target->ShowSkinBehindBitmap = ShowSkinBehindBitmap;
     target->PathRelativeToSkin = PathRelativeToSkin;
-    target->SetBitmapPath(0, NormalBitmap);
-    target->SetBitmapPath(1, MouseoverBitmap);
-    target->SetBitmapPath(2, SelectedBitmap);
+    target->SetBitmapPath(1, NormalBitmap);
+    target->SetBitmapPath(2, MouseoverBitmap);
+    target->SetBitmapPath(3, SelectedBitmap);
     memset(&target->BitmapHeader, 0, sizeof(target->BitmapHeader));
     target->IsArrow = IsArrow;
     target->IconSize = IconSize;
-    target->SetIconPath(0, Icon);
+    target->SetIconPath(1, Icon);
     target->IconIndex = IconIndex;
-    target->SetIconPath(1, Icon2);
+    target->SetIconPath(2, Icon2);
     target->IconIndex2 = IconIndex2;
     target->ParentIndex = ParentIndex;
     target->IconByCallback = IconByCallback;
@@ -213,20 +218,6 @@ int CVarnelMenuItem::Copy(CVarnelMenuItem* target, int bKeepAction)
     target->RefreshBitmaps();
     target->RefreshIcon();
     return 1;
-}
-
-void CVarnelMenuItem::SetIconPath(int which, const char* path)
-{
-    char** slot = which ? &Icon2 : &Icon;
-    free(*slot);
-    *slot = (path && path[0]) ? CopyText(path) : NULL;
-}
-
-void CVarnelMenuItem::SetBitmapPath(int which, const char* path)
-{
-    char** slot = which == 1 ? &MouseoverBitmap : which == 2 ? &SelectedBitmap : &NormalBitmap;
-    free(*slot);
-    *slot = (path && path[0]) ? CopyText(path) : NULL;
 }
 
 int CVarnelMenuItem::DisplayError(const char* text)

@@ -396,22 +396,25 @@ int CVarnelMenuItem::UpdateTextSize(int bForce)
     return 1;
 }
 
-int CVarnelMenuItem::UpdateTooltips(int) { return Bar && Bar->ToolTipWindow ? 1 : 0; }
-
-int CVarnelMenuItem::FreeBitmaps()
+int CVarnelMenuItem::UpdateTooltips(int bTextOnly)
 {
-    HBITMAP* const handles[] = {&NormalBmp, &NormalMask, &SelectedBmp, &SelectedMask, &MouseoverBmp, &MouseoverMask};
-    for (HBITMAP* handle : handles) {
-        if (*handle)
-            DeleteObject(*handle);
-        *handle = NULL;
+    if (!Bar || !Bar->ToolTipWindow || !Bar->Window)
+        return 0;
+    TOOLINFOA tool;
+    memset(&tool, 0, sizeof(tool));
+    tool.cbSize = TTTOOLINFOA_V2_SIZE;
+    tool.hwnd = Bar->Window;
+    tool.uId = (UINT_PTR)this;
+    if (!bTextOnly) {
+        // An empty rectangle keeps the tip from showing while it is not wanted.
+        if (TooltipWanted)
+            GetRealItemRect(&tool.rect);
+        SendMessageA(Bar->ToolTipWindow, TTM_NEWTOOLRECTA, 0, (LPARAM)&tool);
     }
-    NormalAlpha = SelectedAlpha = MouseoverAlpha = NULL;
+    tool.lpszText = LPSTR_TEXTCALLBACKA;
+    SendMessageA(Bar->ToolTipWindow, TTM_UPDATETIPTEXTA, 0, (LPARAM)&tool);
     return 1;
 }
-
-int CVarnelMenuItem::RefreshBitmaps() { return 1; }
-int CVarnelMenuItem::RefreshIcon() { return 1; }
 
 void CVarnelMenuItem::GetRealItemRect(RECT* out)
 {
@@ -424,6 +427,10 @@ void CVarnelMenuItem::GetRealItemRect(RECT* out)
 
 void CVarnelMenuItem::RedrawItem(int)
 {
+    if (Section && Section->MarkerShown) {
+        Section->RedrawSection();
+        return;
+    }
     if (!Bar || !Bar->Window || !IsWindowVisible(Bar->Window) || IsRectEmpty(&ItemRect))
         return;
     RECT r;
@@ -434,24 +441,4 @@ void CVarnelMenuItem::RedrawItem(int)
 int CVarnelMenuItem::IsItemHiddenNeedsScrolling()
 {
     return IsRectEmpty(&ItemRect) && !ZeroSize ? 1 : 0;
-}
-
-void CVarnelMenuItem::SetBitmap(HBITMAP bitmap, HBITMAP mask, int bMakeMask, unsigned long, int)
-{
-    if (NormalBmp)
-        DeleteObject(NormalBmp);
-    if (NormalMask)
-        DeleteObject(NormalMask);
-    NormalBmp = NormalMask = NULL;
-    NormalAlpha = NULL;
-    KeyColor = 0x808080;
-    if (!bitmap)
-        return;
-    NormalBmp = (HBITMAP)CopyImage(bitmap, IMAGE_BITMAP, 0, 0, 0);
-    if (mask)
-        NormalMask = (HBITMAP)CopyImage(mask, IMAGE_BITMAP, 0, 0, 0);
-    else if (bMakeMask && NormalBmp)
-        NormalMask = CreateMaskBitmap(NormalBmp, KeyColor, 1);
-    if (NormalBmp)
-        GetObjectA(NormalBmp, sizeof(BitmapHeader), &BitmapHeader);
 }

@@ -13,17 +13,6 @@
 
 namespace {
 
-char* DuplicateText(const char* text)
-{
-    if (!text || !text[0])
-        return NULL;
-    const size_t size = strlen(text) + 1;
-    char* copy = (char*)malloc(size);
-    if (copy)
-        memcpy(copy, text, size);
-    return copy;
-}
-
 // A stored path as the file holds it: absolute paths become relative to the bar's folder.
 void WritePathKey(CVarnelMenuItem* item, const char* key, const char* path, int relativeToBar)
 {
@@ -93,15 +82,17 @@ void CVarnelMenuItem::ReadKeys(HMENU parentMenu)
     }
 
     IconSize = reader->GetInt(ITEM_KEY("IconSize"), IconSize);
-    char path[MAX_PATH];
-    char absolute[MAX_PATH];
+    // Room beyond MAX_PATH so that a path too long is seen whole and refused, never cut to
+    // another file's name.
+    char path[MAX_PATH * 2];
+    char absolute[MAX_PATH * 2];
     reader->GetString(ITEM_KEY("Icon"), path, "");
     if (path[0] && Bar->MakePathAbsolute(path, absolute, sizeof(absolute), NULL))
-        Icon = DuplicateText(absolute);
+        SetIconPath(1, absolute);
     IconIndex = reader->GetInt(ITEM_KEY("IconIndex"), 0);
     reader->GetString(ITEM_KEY("Icon2"), path, "");
     if (path[0] && Bar->MakePathAbsolute(path, absolute, sizeof(absolute), NULL))
-        Icon2 = DuplicateText(absolute);
+        SetIconPath(2, absolute);
     IconIndex2 = reader->GetInt(ITEM_KEY("IconIndex2"), 0);
     RefreshIcon();
     UseActiveIcon = reader->GetBool(ITEM_KEY("UseActiveIcon"), 0);
@@ -113,14 +104,15 @@ void CVarnelMenuItem::ReadKeys(HMENU parentMenu)
     DisplayAsBitmap = reader->GetBool(ITEM_KEY("DisplayAsBitmap"), 0);
     PathRelativeToSkin = reader->GetBool(ITEM_KEY("PathRelativeToSkin"), 0);
     BitmapAlign = reader->GetInt(ITEM_KEY("BitmapAlign"), 1);
-    char** const bitmapPaths[] = {&NormalBitmap, &MouseoverBitmap, &SelectedBitmap};
     const char* const bitmapKeys[] = {"NormalBitmap", "MouseoverBitmap", "SelectedBitmap"};
     for (int i = 0; i < 3; i++) {
         reader->GetString(ITEM_KEY(bitmapKeys[i]), path, "");
-        if (path[0] && !PathRelativeToSkin && Bar->MakePathAbsolute(path, absolute, sizeof(absolute), NULL))
-            *bitmapPaths[i] = DuplicateText(absolute);
+        if (!path[0])
+            continue;
+        if (!PathRelativeToSkin && Bar->MakePathAbsolute(path, absolute, sizeof(absolute), NULL))
+            SetBitmapPath(i + 1, absolute);
         else
-            *bitmapPaths[i] = DuplicateText(path);
+            SetBitmapPath(i + 1, path);
     }
     ShowSkinBehindBitmap = reader->GetBool(ITEM_KEY("ShowSkinBehindBitmap"), 0);
     // Read back so that a saved choice survives the next load.

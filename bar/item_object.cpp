@@ -185,12 +185,7 @@ CVarnelMenuItem::~CVarnelMenuItem()
     }
     FreeBitmaps();
     RemoveCustomState(NULL);
-    if (OwnsIcons) {
-        if (hIcon)
-            DestroyIcon(hIcon);
-        if (hIcon2)
-            DestroyIcon(hIcon2);
-    }
+    FreeIcons();
     hIcon = hIcon2 = NULL;
     if (DisplayTitle != Title)
         free(DisplayTitle);

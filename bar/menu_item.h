@@ -119,6 +119,8 @@ public:
     int RefreshBitmaps();
     void SwitchOverBitmapPath(char* path, size_t pathSize, int bToAbsolute);
     int RefreshIcon();
+    // Destroys both icons when the item owns them; icons a kind lent it are left alone.
+    void FreeIcons();
     void SetBitmap(HBITMAP bitmap, HBITMAP mask, int bMakeMask, unsigned long keyColor, int which);
     HICON UpdateDrawingTypes();
     int UpdateTextSize(int bForce);
@@ -136,11 +138,19 @@ public:
     void UpdateImagePath(char* path, size_t pathSize, int bToAbsolute);
     int IsItemHiddenNeedsScrolling();
     int IsMouseReallyOver();
-    void SetIconPath(int which, const char* path);
-    void SetBitmapPath(int which, const char* path);
+    // which 1 Icon, 2 Icon2; bitmaps 1 normal, 2 mouse-over, 3 selected. Neither reloads. A path
+    // of MAX_PATH characters or more, or another which, is refused: 0 and the old path stays.
+    int SetIconPath(int which, const char* path);
+    int SetBitmapPath(int which, const char* path);
     void UpdateHotkey(int bRemoveOnly);
     int RefreshVisiblePropPage(int bFocus);
     static int EnableShutdownPrivilege();
+    // A custom state's image from its file at its own size, with its mask under UseTransparency;
+    // its header becomes the item's bitmap header. Null when it does not load.
+    HBITMAP LoadCustomStateImage(const char* path, HBITMAP* mask);
+    // "This CMenuObject Skin Changing": images relative to the skin are loaded again and the bar
+    // relaid; texts are measured again in the new skin's fonts.
+    void OnSkinChanging();
 
     // Fields, in the order the item keeps them.
     int TextOnlyAlign;
@@ -219,6 +229,8 @@ public:
     int AnimatedState, AnimationFrame;
 
 protected:
+    // Replaces a heap path with a copy (null stores ""); 0 and no change for a path too long.
+    static int StorePath(char** slot, const char* path);
     void SetDefaults();
     void ReadKeys(HMENU parentMenu);
     void ReadMenuEntries();

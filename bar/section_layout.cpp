@@ -305,7 +305,60 @@ int PlaceOneRow(CVarnelMenuSection* s)
     return 1;
 }
 
-// Equal widths along a horizontal bar.
+// Equal widths along a horizontal bar, in one row or in as many rows as the height holds.
+struct CEqualRows {
+    int rows;       // rows laid out
+    int perRow;     // items a row holds at the widest width
+    int allFit;     // every item fits at perRow a row
+    int width;      // width of every item
+    int shown;      // items shown from FirstVisible
+    int divisor;    // without allFit: item j goes to row rows * j / divisor
+    int h, H;
+};
+
+// Places the items; returns the index of the first item left out, or -1 when none was.
+// *highestRow receives the last row used.
+int PlaceEqualRow(CVarnelMenuSection* s, const SIZE* sizes, int n, const CEqualRows& e, int startX, int* highestRow)
+{
+    int r = e.h;
+    if (s->Properties.MaxmizeItems2 && s->RowCount > 0 && e.H / s->RowCount > r)
+        r = e.H / s->RowCount;
+    for (int i = 0; i < n && i < s->FirstVisible; i++)
+        SetRectEmpty(&s->Items[i]->ItemRect);
+    int x = startX, row = 0, firstLeftOut = -1;
+    for (int i = s->FirstVisible; i < n; i++) {
+        RECT& rect = s->Items[i]->ItemRect;
+        if (i >= s->FirstVisible + e.shown) {
+            SetRectEmpty(&rect);
+            if (firstLeftOut < 0)
+                firstLeftOut = i;
+            continue;
+        }
+        int y;
+        if (e.rows > 1) {
+            const int j = i - s->FirstVisible;
+            int itemRow = row;
+            if (e.allFit)
+                itemRow = (i > s->FirstVisible && i % e.perRow == 0) ? row + 1 : row;
+            else if (e.divisor > 0)
+                itemRow = e.rows * j / e.divisor;
+            if (itemRow != row) {
+                row = itemRow;
+                x = startX;
+            }
+            y = (e.H - e.rows * r) / 2 + row * r;
+        } else {
+            y = (e.H - sizes[i].cy) / 2;
+        }
+        SetRect(&rect, x, y, x + e.width, y + sizes[i].cy);
+        x = rect.right;
+    }
+    for (int i = n; i < MAX_SECTION_ITEMS && s->Items[i]; i++)
+        SetRectEmpty(&s->Items[i]->ItemRect);
+    *highestRow = row;
+    return firstLeftOut;
+}
+
 int PlaceEqualWidths(CVarnelMenuSection* s)
 {
     s->CalcTitleRect(0, 0);
@@ -314,56 +367,76 @@ int PlaceEqualWidths(CVarnelMenuSection* s)
         return 0;
     const int titleW = s->TitleRect.right - s->TitleRect.left;
     const int Wa = s->InnerRect.right - s->InnerRect.left - titleW;
-    const int H = s->InnerRect.bottom - s->InnerRect.top;
-    int n = 0;
+    CEqualRows e = {};
+    e.H = s->InnerRect.bottom - s->InnerRect.top;
+    e.h = SkinStyleItemHeight(skin, s->Properties.iSectionSkin);
     SIZE sizes[MAX_SECTION_ITEMS];
+    int n = 0;
     for (; n < MAX_SECTION_ITEMS && s->Items[n]; n++) {
         sizes[n] = s->Items[n]->CalcSize(0, 0);
         if (s->Items[n]->ZeroSize)
             break;
     }
-    s->RowCount = 1;
+    e.rows = 1;
+    if (s->Properties.AllowMultipleRowsCols && e.h > 0)
+        e.rows = e.H / e.h > 1 ? e.H / e.h : 1;
+    s->RowCount = e.rows;
+    // Limits below 1 would divide by nothing: the section's own defaults stand in.
     const int minW = s->Properties.MinItemWidth > 0 ? s->Properties.MinItemWidth : 1;
     const int maxW = s->Properties.MaxItemWidth > 0 ? s->Properties.MaxItemWidth : 300;
+    e.perRow = Wa / maxW;
+    e.allFit = n <= e.perRow * e.rows;
+    if (e.perRow < 1) {
+        e.perRow = 1;
+        e.allFit = 0;
+    }
     RECT margins = {0, 0, 0, 0};
-    int shown = n, w = 0;
     for (int pass = 0; pass < 2; pass++) {
-        shown = n;
-        int k = shown;
-        int forced = 0;
+        e.shown = n;
+        int k = e.rows > 1 ? (n + e.rows - 1) / e.rows : e.shown;
         if (k < 1)
-            break;
+            k = 1;
+        int forced = 0;
         for (;;) {
-            w = (Wa - margins.left - margins.right) / k;
-            if (w >= minW)
+            e.width = (Wa - margins.left - margins.right) / k;
+            if (e.width >= minW)
                 break;
             k--;
-            shown--;
+            e.shown--;
             forced = 1;
-            if (k < 1) {
-                EmptyFrom(s, 0);
+            if (k < 1)
                 return 0;
-            }
         }
-        if (w > maxW)
-            w = maxW;
+        if (e.width > maxW)
+            e.width = maxW;
         if (forced)
-            w = minW;
-        for (int i = 0; i < n; i++)
-            SetRectEmpty(&s->Items[i]->ItemRect);
-        if (s->FirstVisible > 0 && n - s->FirstVisible < shown)
-            s->FirstVisible = n - shown > 0 ? n - shown : 0;
-        int x = margins.left + titleW;
-        for (int i = s->FirstVisible; i < n; i++) {
-            if (i < s->FirstVisible + shown) {
-                const int y = (H - sizes[i].cy) / 2;
-                SetRect(&s->Items[i]->ItemRect, x, y, x + w, y + sizes[i].cy);
-                x += w;
-            }
+            e.width = minW;
+        // Rows never hold more than k items, so none is drawn past the section's edge.
+        if (e.rows > 1 && e.shown > k * e.rows)
+            e.shown = k * e.rows;
+        if (e.shown < 0)
+            e.shown = 0;
+        if (s->FirstVisible > 0 && n - s->FirstVisible < e.shown)
+            s->FirstVisible = n - e.shown > 0 ? n - e.shown : 0;
+        if (s->FirstVisible < 0)
+            s->FirstVisible = 0;
+        e.divisor = e.shown;
+        const int startX = margins.left + titleW;
+        int highest = 0;
+        const int leftOut = PlaceEqualRow(s, sizes, n, e, startX, &highest);
+        if (leftOut >= 0 && e.rows > 1) {
+            e.divisor = leftOut - s->FirstVisible;
+            PlaceEqualRow(s, sizes, n, e, startX, &highest);
+        } else if (leftOut < 0 && e.rows > 1 && (s->Properties.MaxmizeItems2 || s->Properties.CenterItems) &&
+                   highest + 1 < e.rows) {
+            e.rows = highest + 1;
+            s->RowCount = e.rows;
+            if (!e.allFit)
+                e.divisor = e.shown;
+            PlaceEqualRow(s, sizes, n, e, startX, &highest);
         }
         s->AdjustArrows(&margins, 0, 0);
     }
-    s->AdjustArrows(&margins, 0, 0);
     s->CalcTitleRect(s->ArrowMargins.left, 0);
     return 1;
 }
@@ -407,8 +480,44 @@ int PlaceEqualWidthsVertical(CVarnelMenuSection* s)
     return 1;
 }
 
-// Rows that flow left to right and top to bottom.
-int PlaceRows(CVarnelMenuSection* s)
+// Rows that flow left to right and top to bottom from FirstVisible; an item at the start of a
+// row stays in it however wide it is, so one wide item never hides the ones after it.
+struct CFlow {
+    int rowsUsed;
+    int leftOut;
+    int rowHeight;
+};
+
+CFlow FlowRows(CVarnelMenuSection* s, const SIZE* sizes, int count, const RECT& margins, int grid, int h)
+{
+    const int W = s->InnerRect.right - s->InnerRect.left, H = s->InnerRect.bottom - s->InnerRect.top;
+    const int vertical = s->Bar->DisplayVertically;
+    CFlow flow = {1, 0, h};
+    if (!grid && s->Properties.MaxmizeItems2 && s->RowCount > 0 && H / s->RowCount > flow.rowHeight)
+        flow.rowHeight = H / s->RowCount;
+    EmptyFrom(s, 0);
+    const int rowStart = margins.left + (vertical ? 0 : s->TitleRect.right - s->TitleRect.left);
+    int x = rowStart;
+    int y = margins.top + (vertical ? s->TitleRect.bottom - s->TitleRect.top : 0);
+    for (int i = s->FirstVisible < 0 ? 0 : s->FirstVisible; i < count; i++) {
+        const SIZE& z = sizes[i];
+        if (x > rowStart && x + z.cx > W - margins.right) {
+            if (y + z.cy + flow.rowHeight > H - margins.bottom) {
+                EmptyFrom(s, i);
+                flow.leftOut = 1;
+                break;
+            }
+            x = rowStart;
+            y += flow.rowHeight;
+            flow.rowsUsed++;
+        }
+        SetRect(&s->Items[i]->ItemRect, x, y, x + z.cx, y + z.cy);
+        x += z.cx;
+    }
+    return flow;
+}
+
+int PlaceRows(CVarnelMenuSection* s, int grid)
 {
     SKINDATA* skin = SkinOf(s->SkinHolder);
     if (!skin)
@@ -417,43 +526,47 @@ int PlaceRows(CVarnelMenuSection* s)
     const int vertical = s->Bar->DisplayVertically;
     const int W = s->InnerRect.right - s->InnerRect.left, H = s->InnerRect.bottom - s->InnerRect.top;
     const int h = SkinStyleItemHeight(skin, s->Properties.iSectionSkin);
+    SIZE sizes[MAX_SECTION_ITEMS];
     int count = 0, sum = 0;
     for (; count < MAX_SECTION_ITEMS && s->Items[count]; count++) {
-        const SIZE z = s->Items[count]->CalcSize(0, 0);
-        sum += vertical ? z.cy : z.cx;
+        sizes[count] = s->Items[count]->CalcSize(0, 0);
+        sum += vertical ? sizes[count].cy : sizes[count].cx;
     }
     if (sum <= (vertical ? H : W) || h < 1) {
         s->RowCount = 1;
         return PlaceOneRow(s);
     }
-    const int maxRows = (!vertical && H / h >= 1) ? H / h : 1;
+    const int maxRows = ((grid || !vertical) && H / h >= 1) ? H / h : 1;
+    const int remembered = s->FirstVisible;
+    s->FirstVisible = 0;
     s->RowCount = maxRows;
-    int x = 0, y = 0, rows = 1;
-    EmptyFrom(s, 0);
+    SetRectEmpty(&s->ArrowMargins);
     EmptyBuiltIn(s);
-    for (int i = s->FirstVisible < 0 ? 0 : s->FirstVisible; i < count; i++) {
-        const SIZE z = s->Items[i]->CalcSize(0, 0);
-        if (x > 0 && x + z.cx > W) {
-            if (y + 2 * h > H) {
-                EmptyFrom(s, i);
-                break;
-            }
-            x = 0;
-            y += h;
-            rows++;
-        }
-        SetRect(&s->Items[i]->ItemRect, x, y, x + z.cx, y + z.cy);
-        x += z.cx;
+    RECT margins = {0, 0, 0, 0};
+    CFlow flow = FlowRows(s, sizes, count, margins, grid, h);
+    if (flow.rowsUsed < maxRows &&
+        (grid || (!vertical && !flow.leftOut && (s->Properties.MaxmizeItems2 || !s->Properties.CenterItems)))) {
+        s->RowCount = flow.rowsUsed;
+        flow = FlowRows(s, sizes, count, margins, grid, h);
     }
-    s->RowCount = rows;
-    const int shift = vertical ? 0 : (H - rows * h) / 2;
-    if (shift > 0) {
-        for (int i = 0; i < count; i++) {
+    s->RowCount = flow.rowsUsed;
+    if (flow.leftOut || remembered > 0) {
+        s->FirstVisible = remembered > 0 ? remembered : 0;
+        if (s->FirstVisible >= count)
+            s->FirstVisible = count > 0 ? count - 1 : 0;
+        s->AdjustArrows(&margins, 0, 0);
+        s->ArrowMargins = margins;
+        flow = FlowRows(s, sizes, count, margins, grid, h);
+        s->RowCount = flow.rowsUsed;
+    }
+    if (!vertical) {
+        const int r = s->Properties.MaxmizeItems2 ? H / flow.rowsUsed : flow.rowHeight;
+        const int shift = (H - flow.rowsUsed * r) / 2;
+        for (int i = 0; shift > 0 && i < count; i++) {
             if (!IsRectEmpty(&s->Items[i]->ItemRect))
                 OffsetRect(&s->Items[i]->ItemRect, 0, shift);
         }
     }
-    RECT margins;
     s->AdjustArrows(&margins, 0, 0);
     s->CalcTitleRect(s->ArrowMargins.left, s->ArrowMargins.top);
     return 1;
@@ -475,7 +588,7 @@ int CVarnelMenuSection::RecalcRectsFlexible()
     if (vertical && Properties.AllowMultipleRowsCols) {
         const int center = Properties.CenterItems;
         Properties.CenterItems = 0;
-        const int result = PlaceRows(this);
+        const int result = PlaceRows(this, 1);
         Properties.CenterItems = center;
         return result;
     }
@@ -484,7 +597,7 @@ int CVarnelMenuSection::RecalcRectsFlexible()
         return vertical ? PlaceEqualWidthsVertical(this) : PlaceEqualWidths(this);
     }
     if (Properties.AllowMultipleRowsCols)
-        return PlaceRows(this);
+        return PlaceRows(this, 0);
     RowCount = 1;
     return PlaceOneRow(this);
 }

@@ -103,7 +103,7 @@ SIZE CVarnelMenuSection::CalcMinMaxSize(int bMin)
     if (!allItems) {
         if (n == -2 || n < -3) {
             if (vertical) {
-                size.cx = skin->ItemHeight;
+                size.cx = SkinStyleValue(skin->GripWidth, style);
                 size.cy = SkinStyleValue(skin->GripWidth, style) + titleH;
             } else {
                 size.cx = SkinStyleValue(skin->GripWidth, style) + titleW;
@@ -220,7 +220,10 @@ void CVarnelMenuSection::Phase(int phase)
         Properties.MinItems = content ? 1 : -1;
         break;
     }
-    const int keep = MarkedAsFullyShowing() && !Bar->UserMoved;
+    // Asking whether the section is fully showing may mark the bar modified: only the phases
+    // that use the answer ask.
+    const int asks = phase == 0 || phase == 1 || phase == 2;
+    const int keep = asks && MarkedAsFullyShowing() && !Bar->UserMoved;
     if (phase == 0 && keep)
         Properties.MinItems = -1;
     if ((phase == 1 || phase == 2) && (keep || !content))

@@ -29,3 +29,13 @@ int CreateNewItem(CVarnelMenuObject*, CVarnelMenuSection*, CVarnelMenuItem*, con
 {
     return 0;
 }
+
+int ShowInThemeEditor(void*, int)
+{
+    return 0;
+}
+
+int ChooseCustomIconSize(HWND, int)
+{
+    return 0;
+}

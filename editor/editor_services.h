@@ -28,3 +28,9 @@ void MenuEditorSelectTab(int n);
 // Adds a new item of the kind ("Shortcut", "Clock", "Popup") after the item in the section;
 // 0 when nothing was made.
 int CreateNewItem(CVarnelMenuObject* bar, CVarnelMenuSection* section, CVarnelMenuItem* after, const char* type);
+// Opens the theme editor on the element's node with the given set of pages; 0 when the tree has
+// no node for it.
+int ShowInThemeEditor(void* element, int pageSet);
+// The "Choose Custom Icon Size" dialog over parent, the current size preselected: the chosen size,
+// 0 when cancelled.
+int ChooseCustomIconSize(HWND parent, int currentSize);

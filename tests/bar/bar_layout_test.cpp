@@ -247,6 +247,91 @@ TEST_F(BarLayoutTest, EqualWidthsNarrowerThanTheMinimumShowFewerItemsAtTheMinimu
     bar->Release();
 }
 
+TEST_F(BarLayoutTest, ItemsSpreadOverRows)
+{
+    struct CRowsCase {
+        const char* name;
+        int vertical, equalWidths;
+        std::vector<int> widths;  // every item 22 high
+        SIZE inner;               // the section's room inside its margins
+        int minWidth, maxWidth;
+        int multipleRows, maximize, center;
+        int rowCount;
+        std::vector<CRectSpec> rects;  // expected ItemRect of each item; empty: see the checks
+    };
+    const std::vector<int> four(4, 60), ten(10, 30);
+    const CRowsCase cases[] = {
+        {"equal widths share one row", 0, 1, four, {200, 22}, 24, 300, 0, 0, 0, 1,
+         {{0, 0, 50, 22}, {50, 0, 100, 22}, {100, 0, 150, 22}, {150, 0, 200, 22}}},
+        {"equal widths split the items evenly over two rows", 0, 1, std::vector<int>(6, 30), {200, 44}, 24, 100,
+         1, 0, 0, 2,
+         {{0, 0, 66, 22}, {66, 0, 132, 22}, {132, 0, 198, 22},
+          {0, 22, 66, 44}, {66, 22, 132, 44}, {132, 22, 198, 44}}},
+        {"equal widths that fit one row at the widest width are centred in it", 0, 1, {30, 30, 30}, {200, 44}, 24,
+         60, 1, 0, 1, 1,
+         {{0, 11, 60, 33}, {60, 11, 120, 33}, {120, 11, 180, 33}}},
+        {"maximised equal-width rows share the height of the rows used", 0, 1, {30, 30}, {200, 66}, 24, 300, 1, 1,
+         0, 2,
+         {{0, 0, 200, 22}, {0, 33, 200, 55}}},
+        {"equal widths too narrow over two rows: fewer items at the minimum width", 0, 1, ten, {100, 44}, 24, 300,
+         1, 0, 0, 2, {}},
+        {"items flow into two rows", 0, 0, four, {150, 44}, 24, 300, 1, 0, 1, 2,
+         {{0, 0, 60, 22}, {60, 0, 120, 22}, {0, 22, 60, 44}, {60, 22, 120, 44}}},
+        {"rows that leave room are centred", 0, 0, four, {150, 66}, 24, 300, 1, 0, 1, 2,
+         {{0, 11, 60, 33}, {60, 11, 120, 33}, {0, 33, 60, 55}, {60, 33, 120, 55}}},
+        {"maximised rows share the height", 0, 0, four, {150, 66}, 24, 300, 1, 1, 1, 2,
+         {{0, 0, 60, 22}, {60, 0, 120, 22}, {0, 33, 60, 55}, {60, 33, 120, 55}}},
+        {"an item wider than the section keeps its row", 0, 0, {200, 60}, {150, 44}, 24, 300, 1, 0, 1, 2,
+         {{0, 0, 200, 22}, {0, 22, 60, 44}}},
+        {"a grid in a vertical bar", 1, 0, {40, 40, 40, 40}, {100, 50}, 24, 300, 1, 0, 1, 2,
+         {{0, 0, 40, 22}, {40, 0, 80, 22}, {0, 22, 40, 44}, {40, 22, 80, 44}}},
+    };
+    for (const CRowsCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        CVarnelMenuObject* bar = MakeBar(c.vertical, {400, 400}, {{c.widths, c.equalWidths, 0, 1}});
+        CVarnelMenuSection* section = bar->Sections[0];
+        section->Properties.MinItemWidth = c.minWidth;
+        section->Properties.MaxItemWidth = c.maxWidth;
+        section->Properties.AllowMultipleRowsCols = c.multipleRows;
+        section->Properties.MaxmizeItems2 = c.maximize;
+        section->Properties.CenterItems = c.center;
+        section->SetSectionRect(0, 0, c.inner.cx + 4, c.inner.cy + 4, 0);
+        ASSERT_EQ(c.inner.cx, section->InnerRect.right - section->InnerRect.left);
+        ASSERT_EQ(c.inner.cy, section->InnerRect.bottom - section->InnerRect.top);
+        ASSERT_EQ(1, section->RecalcRectsFlexible());
+        EXPECT_EQ(c.rowCount, section->RowCount);
+        // The grid keeps the section's own centring setting once it is done.
+        EXPECT_EQ(c.center, section->Properties.CenterItems);
+        if (!c.rects.empty()) {
+            for (size_t i = 0; i < c.rects.size(); i++)
+                EXPECT_EQ(Describe(c.rects[i]), Describe(section->Items[i]->ItemRect)) << i;
+            EXPECT_TRUE(IsRectEmpty(&section->OverflowItem->ItemRect));
+        } else {
+            // Every shown item is exactly the minimum wide, no row holds more than fits, and
+            // nothing reaches past the section's room.
+            int shown = 0, perRow[2] = {0, 0};
+            for (int i = 0; section->Items[i]; i++) {
+                const RECT& r = section->Items[i]->ItemRect;
+                if (IsRectEmpty(&r))
+                    continue;
+                shown++;
+                EXPECT_EQ(c.minWidth, r.right - r.left) << i;
+                EXPECT_LE(r.right, c.inner.cx) << i;
+                ASSERT_TRUE(r.top == 0 || r.top == 22) << i;
+                perRow[r.top / 22]++;
+            }
+            EXPECT_GE(shown, 6);
+            EXPECT_LE(perRow[0], 4);
+            EXPECT_LE(perRow[1], 4);
+            EXPECT_GT(perRow[1], 0);
+            EXPECT_FALSE(IsRectEmpty(&section->OverflowItem->ItemRect));
+        }
+        m_fixture.Forget(bar);
+        bar->Skin = NULL;
+        bar->Release();
+    }
+}
+
 TEST_F(BarLayoutTest, HiddenSectionReportsNoSize)
 {
     CVarnelMenuObject* bar = MakeBar(0, {400, 30}, {{{30, 30}, 0, 1, 1}});

@@ -22,42 +22,11 @@ std::string SampleSkinPath()
     return std::string(module) + "\\Skins\\Slate\\Slate.lvskin";
 }
 
-const DWORD UNTOUCHED = 0x0000FF00;  // green: left where the capture did not paint
-
-// The client area as the window prints it, as 0x00RRGGBB pixels, top row first.
-struct CCapture {
-    int width = 0, height = 0;
-    DWORD* bits = nullptr;
-    HBITMAP bitmap = nullptr;
-    explicit CCapture(HWND window)
-    {
-        RECT client;
-        GetClientRect(window, &client);
-        width = client.right;
-        height = client.bottom;
-        BITMAPINFO info = {};
-        info.bmiHeader.biSize = sizeof(info.bmiHeader);
-        info.bmiHeader.biWidth = width;
-        info.bmiHeader.biHeight = -height;
-        info.bmiHeader.biPlanes = 1;
-        info.bmiHeader.biBitCount = 32;
-        bitmap = CreateDIBSection(NULL, &info, DIB_RGB_COLORS, (void**)&bits, NULL, 0);
-        for (int i = 0; i < width * height; i++)
-            bits[i] = UNTOUCHED;
-        HDC dc = CreateCompatibleDC(NULL);
-        HGDIOBJ old = SelectObject(dc, bitmap);
-        SendMessageA(window, WM_PRINTCLIENT, (WPARAM)dc, PRF_CLIENT);
-        GdiFlush();
-        SelectObject(dc, old);
-        DeleteDC(dc);
-    }
-    ~CCapture() { DeleteObject(bitmap); }
-    DWORD At(int x, int y) const { return bits[y * width + x] & 0xFFFFFF; }
-};
-
-int Red(DWORD p) { return (p >> 16) & 0xFF; }
-int Green(DWORD p) { return (p >> 8) & 0xFF; }
-int Blue(DWORD p) { return p & 0xFF; }
+using lvtest::CCapture;
+using lvtest::UNTOUCHED;
+using lvtest::Blue;
+using lvtest::Green;
+using lvtest::Red;
 
 // The pixel of a 24-bit bitmap file, as 0x00RRGGBB.
 DWORD FilePixel(const std::string& path, int x, int y)

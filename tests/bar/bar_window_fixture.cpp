@@ -111,6 +111,47 @@ void CBarWindowFixture::Forget(CVarnelMenuObject* bar)
     m_bars.erase(std::remove(m_bars.begin(), m_bars.end(), bar), m_bars.end());
 }
 
+CCapture::CCapture(HWND window)
+{
+    RECT client;
+    GetClientRect(window, &client);
+    width = client.right;
+    height = client.bottom;
+    BITMAPINFO info = {};
+    info.bmiHeader.biSize = sizeof(info.bmiHeader);
+    info.bmiHeader.biWidth = width;
+    info.bmiHeader.biHeight = -height;
+    info.bmiHeader.biPlanes = 1;
+    info.bmiHeader.biBitCount = 32;
+    bitmap = CreateDIBSection(NULL, &info, DIB_RGB_COLORS, (void**)&bits, NULL, 0);
+    if (!bitmap) {
+        width = height = 0;
+        return;
+    }
+    for (int i = 0; i < width * height; i++)
+        bits[i] = UNTOUCHED;
+    HDC dc = CreateCompatibleDC(NULL);
+    HGDIOBJ old = SelectObject(dc, bitmap);
+    SendMessageA(window, WM_PRINTCLIENT, (WPARAM)dc, PRF_CLIENT);
+    GdiFlush();
+    SelectObject(dc, old);
+    DeleteDC(dc);
+}
+
+CCapture::~CCapture()
+{
+    if (bitmap)
+        DeleteObject(bitmap);
+}
+
+std::string SampleSkinPath()
+{
+    char module[MAX_PATH];
+    GetModuleFileNameA(nullptr, module, MAX_PATH);
+    *strrchr(module, '\\') = 0;
+    return std::string(module) + "\\Skins\\Slate\\Slate.lvskin";
+}
+
 int ZOrderIndex(HWND window)
 {
     ZSearch search = {window, 0, -1};

@@ -5,6 +5,7 @@
 #include <windows.h>
 
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "bar/menu_object.h"
@@ -42,6 +43,28 @@ private:
     std::vector<CVarnelMenuObject*> m_bars;
     std::vector<HWND> m_windows;
 };
+
+// The colour left where a capture did not paint.
+constexpr DWORD UNTOUCHED = 0x0000FF00;
+
+// The client area as the window prints it (WM_PRINTCLIENT), as 0x00RRGGBB pixels, top row first.
+struct CCapture {
+    int width = 0, height = 0;
+    DWORD* bits = nullptr;
+    HBITMAP bitmap = nullptr;
+    explicit CCapture(HWND window);
+    ~CCapture();
+    CCapture(const CCapture&) = delete;
+    CCapture& operator=(const CCapture&) = delete;
+    DWORD At(int x, int y) const { return bits[y * width + x] & 0xFFFFFF; }
+};
+
+inline int Red(DWORD p) { return (p >> 16) & 0xFF; }
+inline int Green(DWORD p) { return (p >> 8) & 0xFF; }
+inline int Blue(DWORD p) { return p & 0xFF; }
+
+// The sample skin that is installed beside the test programs.
+std::string SampleSkinPath();
 
 // Position of a window in the z-order of the top-level windows (0 = top), -1 when not found.
 int ZOrderIndex(HWND window);
