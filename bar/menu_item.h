@@ -229,6 +229,10 @@ public:
     SKINDATA** SkinHolder;
     char IniSectionName[ITEM_INI_NAME_SIZE];
     int AnimatedState, AnimationFrame;
+    // A slide from one layout to the next (a section's transition): while Animated is set the
+    // item is drawn and hit-tested at TransitionRect.
+    RECT StartRect, EndRect, TransitionRect;
+    int Animated;
 
 protected:
     // Replaces a heap path with a copy (null stores ""); 0 and no change for a path too long.

@@ -140,6 +140,14 @@ public:
     CVarnelMenuItem* HitTestSection(POINT pt);
     // 1 when the user drags from the cursor's position (the system's drag rectangle applies).
     int DetectDragAtCursor(HWND window, int cx, int cy);
+    // A slide of every item from its old to its new place (section_scrolling.cpp): mark the
+    // start, change the items and lay the bar out, mark the end, start; the timer
+    // TransitionTimerId on the bar window then moves the items in TransitionSteps steps.
+    void MarkStartTransition();
+    void MarkEndTransition();
+    void StartTransition();
+    void EndTransition();
+    void UpdateTransitions();
 
     // Layout and painting helpers named by the layout code (section_layout.cpp, section_sizing.cpp)
     void UpdateThisSectionBuffer();

@@ -288,6 +288,8 @@ LRESULT CVarnelMenuSection::ProcessUserMessage(UINT message, WPARAM wParam, LPAR
     if (!Bar)
         return 0;
     if (message == WM_TIMER) {
+        if (wParam == (WPARAM)TransitionTimerId && TransitionRunning)
+            UpdateTransitions();
         if (Bar->ArrowRepeat[0] && wParam == (WPARAM)Bar->ArrowRepeat[0] && Bar->ArrowRepeat[1] && !Bar->Moving)
             OnArrowRepeatTimer();
     } else if (message == themeClosing) {

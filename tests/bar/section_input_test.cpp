@@ -448,3 +448,43 @@ TEST_F(SectionInputTest, ChangedHiddenStateMarksTheBarModifiedWhenTheThemeCloses
         EXPECT_EQ(1, Item(section, 0)->userMessages);
     }
 }
+
+TEST_F(SectionInputTest, TransitionSlidesTheItemsInTenSteps)
+{
+    CVarnelMenuSection* section = MakeSection(0, {300, 30}, {40, 40});
+    CVarnelMenuItem* moving = section->Items[0];
+    CVarnelMenuItem* staying = section->Items[1];
+    SetRect(&moving->ItemRect, 0, 0, 10, 20);
+    SetRect(&staying->ItemRect, 40, 0, 80, 20);
+    section->MarkStartTransition();
+    SetRect(&moving->ItemRect, 15, 0, 25, 20);
+    CVarnelMenuItem* added = new CVarnelMenuItem(section->Bar, section, "new");
+    SetRect(&added->ItemRect, 100, 0, 140, 20);
+    section->InsertItem(-1, added);
+    section->MarkEndTransition();
+    // A new last item grows from a sliver at the end of the one before it.
+    EXPECT_EQ(80, added->StartRect.left);
+    EXPECT_EQ(82, added->StartRect.right);
+
+    section->StartTransition();
+    EXPECT_EQ(1, section->TransitionRunning);
+    // 1.5 pixels after the first step round up.
+    EXPECT_EQ(2, moving->TransitionRect.left);
+    EXPECT_EQ(12, moving->TransitionRect.right);
+    RECT real;
+    moving->GetRealItemRect(&real);
+    EXPECT_EQ(section->InnerRect.left + 2, real.left);
+    for (int step = 2; step <= 5; step++)
+        section->ProcessUserMessage(WM_TIMER, SECTION_TRANSITION_TIMER_ID, 0);
+    EXPECT_EQ(8, moving->TransitionRect.left);
+    EXPECT_EQ(40, staying->TransitionRect.left);
+    for (int step = 6; step <= 10; step++)
+        section->ProcessUserMessage(WM_TIMER, SECTION_TRANSITION_TIMER_ID, 0);
+    EXPECT_EQ(0, section->TransitionRunning);
+    EXPECT_EQ(0, moving->Animated);
+    moving->GetRealItemRect(&real);
+    EXPECT_EQ(section->InnerRect.left + 15, real.left);
+    // Ticks after the end change nothing.
+    section->ProcessUserMessage(WM_TIMER, SECTION_TRANSITION_TIMER_ID, 0);
+    EXPECT_EQ(0, moving->Animated);
+}
