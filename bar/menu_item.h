@@ -113,7 +113,8 @@ public:
     void BuildString(char* out, size_t outSize, const char* key);
     int IsValid() const { return Valid; }
 
-    // Drawing, sizing and behaviour (item_drawing.cpp, item_behaviour.cpp)
+    // Drawing, sizing, images and behaviour (item_drawing.cpp, item_icons.cpp, item_bitmaps.cpp,
+    // item_behaviour.cpp)
     int UpdateTooltips(int bTextOnly);
     int FreeBitmaps();
     int RefreshBitmaps();
