@@ -69,6 +69,7 @@ void DestroyDesktopHandlerBarAtEnd()
 }
 void DeleteEditorResources() {}
 void FreeSkinEditorSectionName() {}
+int EditSkinInEditor(const char*) { return 0; }
 void SaveAndDeleteMostUsedList() {}
 void DestroyTrayIconObject() {}
 void StopShellMonitor()
@@ -146,9 +147,23 @@ void NotifyEditorsOfBar(BarNotice, CVarnelMenuObject*) {}
 void ForgetBarInEditors(BarNotice, const void*) {}
 LRESULT RunTextCommand(HWND, char*) { return 0; }
 HWND FindAlwaysOnTopAfterWindow(HWND barWindow, int order) { return FindWindowAfterTopmost(barWindow, order); }
-void GetBarRectWithAutohide(CVarnelMenuObject*, RECT*) {}
-void UserSetBarPosition(CVarnelMenuObject*, int, int) {}
-void PassMouseMoveToBar(CVarnelMenuObject*, int, int) {}
+void GetBarRectWithAutohide(CVarnelMenuObject* bar, RECT* rect)
+{
+    if (bar)
+        bar->GetWindowRectWithAHInternal(rect, 0);
+}
+
+void UserSetBarPosition(CVarnelMenuObject* bar, int x, int y)
+{
+    if (bar)
+        bar->UserSetPos(x, y, -1, -1, 0, 0);
+}
+
+void PassMouseMoveToBar(CVarnelMenuObject* bar, int x, int y)
+{
+    if (bar)
+        bar->ProcessMouseMessage(WM_MOUSEMOVE, (WPARAM)x, (LPARAM)y);
+}
 void RemoveThemeTreeNodeOf(const void*) {}
 void RefillEditorElementLists() {}
 void TellEditorElementDeleted(const void*) {}

@@ -9,6 +9,9 @@ class CVarnelMenuObject;
 class CVarnelMenuSection;
 class CVarnelMenuItem;
 
+// Opens the skin in the external skin editor; 1 when the editor was activated or started.
+int EditSkinInEditor(const char* skinPath);
+
 // Start of the process.
 int IsFirstRunOfProgram();                 // 1: no settings written yet
 void ShowTaskbarAfterCrash();

@@ -1,5 +1,6 @@
 // Mouse input of the bar window: the item under the pointer, tracking the item whose popup is
-// open, the hover-delay popup, and passing the rest to the sections.
+// open, the hover-delay popup, the right-button menus, and passing the rest to the sections.
+// Moves, resizes and grip drags come first (bar_mouse_drag.cpp).
 #include "bar/menu_object.h"
 
 #include "app/bar_drag.h"
@@ -8,6 +9,8 @@
 #include "bar/bar_messages.h"
 #include "bar/menu_item.h"
 #include "bar/menu_section.h"
+#include "bar/bar_link_menu.h"
+#include "editor/bar_edit_menu.h"
 
 namespace {
 
@@ -97,10 +100,82 @@ void CALLBACK CVarnelMenuObject::ItemHoverDelayTimerProc(HWND window, UINT, UINT
     ScreenToClient(window, &pt);
     if (item->Section->HitTestItems(pt) != item)
         return;
+    // The item names the key that must be held for its hover popup (the left button for most).
     const int key = item->GetPopupRequiredKeys();
-    if (key && !FindOpenChildPopupBar(bar) && GetKeyState(VK_LBUTTON) >= 0)
+    if (key && !FindOpenChildPopupBar(bar) && GetKeyState(key) >= 0)
         return;
     item->TrackPopupMenu(1);
+}
+
+void CVarnelMenuObject::TrackHoveredItem(UINT message, POINT client)
+{
+    CVarnelMenuItem* old = HoveredItem;
+    CVarnelMenuItem* hovered = NULL;
+    if (message != WM_MOUSELEAVE) {
+        for (int i = 0; i < MAX_BAR_SECTIONS && Sections[i] && !hovered; i++)
+            hovered = Sections[i]->HitTestItems(client);
+    }
+    HoveredItem = hovered;
+    const int leftDown = GetKeyState(VK_LBUTTON) < 0;
+    if (TrackedItem) {
+        if (hovered && hovered != TrackedItem && (leftDown || hovered->GetPopupMenu())) {
+            CVarnelMenuItem* tracked = TrackedItem;
+            EndTracking(tracked);
+            tracked->RedrawItem(0);
+            StartTracking(hovered, 0);
+        } else if (!hovered && !TrackingHeld) {
+            CVarnelMenuItem* tracked = TrackedItem;
+            EndTracking(tracked);
+            TrackedItem = NULL;
+            HoverTracking = 1;
+            tracked->RedrawItem(0);
+        }
+    } else if (HoverTracking) {
+        if (!leftDown) {
+            HoverTracking = 0;
+        } else if (hovered) {
+            StartTracking(hovered, hovered->GetPopupMenu() != NULL);
+            hovered->RedrawItem(0);
+        }
+    }
+    if (hovered == old) {
+        if (hovered && hovered->State == STATE_NORMAL)
+            SetItemState(hovered, STATE_HOVER);
+        return;
+    }
+    KillTimer(Window, HOVER_DELAY_TIMER_ID);
+    HoverDelayItem = NULL;
+    if (old && old != TrackedItem)
+        SetItemState(old, STATE_NORMAL);
+    if (hovered && hovered != TrackedItem)
+        SetItemState(hovered, STATE_HOVER);
+    if (hovered) {
+        const int delay = hovered->GetPopupDelay();
+        if (delay >= 0) {
+            HoverDelayItem = hovered;
+            SetTimer(Window, HOVER_DELAY_TIMER_ID, (UINT)delay, ItemHoverDelayTimerProc);
+        }
+    }
+}
+
+void CVarnelMenuObject::OnRightButtonUp(POINT client)
+{
+    CVarnelMenuObject* source = LinkSourceBar;
+    if (source == this)
+        source = LinkSourceBar = NULL;
+    CVarnelMenuSection* section = NULL;
+    for (int i = 0; i < MAX_BAR_SECTIONS && Sections[i] && !section; i++) {
+        if (PtInRect(&Sections[i]->SectionRect, client))
+            section = Sections[i];
+    }
+    CVarnelMenuItem* item = section ? section->HitTestItems(client) : NULL;
+    if (!source || !source->Title[0]) {
+        ShowBarEditMenu(this, section, item);
+    } else {
+        source->AddRef();
+        ShowPopupItemLinkMenu(source, item);
+        source->Release();
+    }
 }
 
 void CVarnelMenuObject::ProcessMouseMessage(UINT message, WPARAM wParam, LPARAM lParam)
@@ -119,11 +194,29 @@ void CVarnelMenuObject::ProcessMouseMessage(UINT message, WPARAM wParam, LPARAM 
         }
         if (LinkDragActive)
             return;
-        if (wParam || lParam)
+        // The program's own moves carry 0, 0 and never reveal an autohidden bar.
+        if (wParam || lParam) {
             AHMouseEntered = 1;
+            if (AHHidden)
+                AutoHide(0, 1);
+        }
     }
     POINT client = screen;
     ScreenToClient(Window, &client);
+
+    const int wasMoving = Moving, wasResizing = ResizeHandle;
+    if (ProcessMouseMessage_Flexible(message, wParam, lParam)) {
+        if (message == WM_LBUTTONUP)
+            MouseMoveState = 0;
+        return;
+    }
+    // The release that ended a move or a resize is no click: the sections see the drag running.
+    const int moveEnded = wasMoving && !Moving;
+    const int resizeEnded = wasResizing && !ResizeHandle;
+    if (moveEnded)
+        Moving = 1;
+    if (resizeEnded)
+        ResizeHandle = 1;
 
     if ((message == WM_LBUTTONUP || message == BarMessages.LButtonUpBad) && !HoverTracking) {
         if (TrackedItem && !TrackingHeld) {
@@ -136,60 +229,40 @@ void CVarnelMenuObject::ProcessMouseMessage(UINT message, WPARAM wParam, LPARAM 
         HoverTracking = 0;
     }
 
-    if (message == WM_MOUSEMOVE || message == WM_NCMOUSEMOVE || message == WM_MOUSELEAVE) {
-        CVarnelMenuItem* old = HoveredItem;
-        CVarnelMenuItem* hovered = NULL;
-        if (message != WM_MOUSELEAVE) {
-            for (int i = 0; i < MAX_BAR_SECTIONS && Sections[i] && !hovered; i++)
-                hovered = Sections[i]->HitTestItems(client);
-        }
-        HoveredItem = hovered;
-        const int leftDown = GetKeyState(VK_LBUTTON) < 0;
-        if (TrackedItem) {
-            if (hovered && hovered != TrackedItem && (leftDown || hovered->GetPopupMenu())) {
-                CVarnelMenuItem* tracked = TrackedItem;
-                EndTracking(tracked);
-                tracked->RedrawItem(0);
-                StartTracking(hovered, 0);
-            } else if (!hovered && !TrackingHeld) {
-                CVarnelMenuItem* tracked = TrackedItem;
-                EndTracking(tracked);
-                TrackedItem = NULL;
-                HoverTracking = 1;
-                tracked->RedrawItem(0);
-            }
-        } else if (HoverTracking) {
-            if (!leftDown) {
-                HoverTracking = 0;
-            } else if (hovered) {
-                StartTracking(hovered, hovered->GetPopupMenu() != NULL);
-                hovered->RedrawItem(0);
-            }
-        }
-        if (hovered == old) {
-            if (hovered && hovered->State == STATE_NORMAL)
-                SetItemState(hovered, STATE_HOVER);
-        } else {
-            KillTimer(Window, HOVER_DELAY_TIMER_ID);
-            HoverDelayItem = NULL;
-            if (old && old != TrackedItem)
-                SetItemState(old, STATE_NORMAL);
-            if (hovered && hovered != TrackedItem)
-                SetItemState(hovered, STATE_HOVER);
-            if (hovered) {
-                const int delay = hovered->GetPopupDelay();
-                if (delay >= 0) {
-                    HoverDelayItem = hovered;
-                    SetTimer(Window, HOVER_DELAY_TIMER_ID, (UINT)delay, ItemHoverDelayTimerProc);
-                }
-            }
-        }
-    }
+    if (message == WM_MOUSEMOVE || message == WM_NCMOUSEMOVE || message == WM_MOUSELEAVE)
+        TrackHoveredItem(message, client);
 
+    if (message == WM_RBUTTONDOWN)
+        LinkSourceBar = IsDesktopHandlerBar(this) ? NULL : this;
+
+    if (message == WM_RBUTTONUP) {
+        LinkDragActive = 1;
+        CursorChangeRequested = 1;
+        SmartSetCursor(IDC_ARROW);
+    }
     int menuAllowed = 1;
     for (int i = 0; i < MAX_BAR_SECTIONS && Sections[i]; i++)
         Sections[i]->ProcessMouseMessage(message, wParam, lParam, client, &menuAllowed);
 
+    if (moveEnded)
+        Moving = 0;
+    if (resizeEnded) {
+        ResizeHandle = 0;
+        UpdatePos();
+    }
+
+    if (message == WM_RBUTTONUP) {
+        // The bar may be closed by a command of its menu; it lives until this release is done.
+        AddRef();
+        if (menuAllowed)
+            OnRightButtonUp(client);
+        // Whatever took the release, the right-button gesture is over.
+        LinkSourceBar = NULL;
+        LinkDragActive = 0;
+        ProcessMouseMessage(WM_MOUSEMOVE, 0, 0);
+        Release();
+        return;
+    }
     if (message == WM_LBUTTONUP)
         MouseMoveState = 0;
 }

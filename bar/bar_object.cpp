@@ -194,6 +194,8 @@ CVarnelMenuObject::~CVarnelMenuObject()
 {
     if (LastHoveredBar == this)
         LastHoveredBar = NULL;
+    if (LinkSourceBar == this)
+        LinkSourceBar = NULL;
     UpdateHotkey(1);
     UnInitContextMenu();
     Destroying = 1;

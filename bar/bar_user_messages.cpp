@@ -20,6 +20,10 @@ LRESULT CVarnelMenuObject::ProcessMenuMessage(UINT message, WPARAM wParam, LPARA
     return 0;
 }
 
+HMENU CVarnelMenuObject::InitContextMenu(HMENU) { return NULL; }
+
+int CVarnelMenuObject::DoContextMenuCommand(int) { return 0; }
+
 void CVarnelMenuObject::UnInitContextMenu()
 {
     if (ContextSubmenu)

@@ -420,7 +420,7 @@ void CVarnelMenuItem::GetRealItemRect(RECT* out)
 {
     if (!out)
         return;
-    *out = Dragging ? DragRect : ItemRect;
+    *out = Dragging ? DragRect : Animated ? TransitionRect : ItemRect;
     if (Section)
         OffsetRect(out, Section->InnerRect.left, Section->InnerRect.top);
 }

@@ -88,6 +88,10 @@ void CVarnelMenuItem::SetDefaults()
     IniSectionName[0] = '\0';
     AnimatedState = ITEM_STATE_NORMAL;
     AnimationFrame = 0;
+    SetRectEmpty(&StartRect);
+    SetRectEmpty(&EndRect);
+    SetRectEmpty(&TransitionRect);
+    Animated = 0;
 }
 
 CVarnelMenuItem::CVarnelMenuItem(CVarnelMenuObject* bar, CVarnelMenuSection* section, const char* title)

@@ -152,6 +152,8 @@ public:
     // "This CMenuObject Skin Changing": images relative to the skin are loaded again and the bar
     // relaid; texts are measured again in the new skin's fonts.
     void OnSkinChanging();
+    // What the item's hot key, the Windows key or a plug-in's activation request does.
+    void Activate();
 
     // Fields, in the order the item keeps them.
     int TextOnlyAlign;
@@ -228,6 +230,10 @@ public:
     SKINDATA** SkinHolder;
     char IniSectionName[ITEM_INI_NAME_SIZE];
     int AnimatedState, AnimationFrame;
+    // A slide from one layout to the next (a section's transition): while Animated is set the
+    // item is drawn and hit-tested at TransitionRect.
+    RECT StartRect, EndRect, TransitionRect;
+    int Animated;
 
 protected:
     // Replaces a heap path with a copy (null stores ""); 0 and no change for a path too long.

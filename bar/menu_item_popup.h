@@ -47,6 +47,7 @@ public:
     int GetCustomItemName(char* out, size_t outSize) override;
     int SaveExternal() override;
     CVarnelMenuObject* GetChildObject() override;
+    CVarnelMenuItem* Duplicate() override;
 
     // Refuses a name once MAX_POPUP_BARS are held (returns 0, telling the user unless silent);
     // longer titles are cut.
@@ -63,6 +64,11 @@ public:
     void PositionAssociatedBars(int bShow);
     void RestoreAssociatedBars(int bHide);
     CVarnelMenuObject* FindFirstAssociatedBar();
+    // For the keyboard: among the other bars this item shows with bar's orientation, the nearest
+    // in the direction (0 left, 1 up, 2 right, 3 down; left and right from a vertical bar, up and
+    // down from a horizontal one), and there the shown item closest across the direction to bar's
+    // keyboard item (or its first item). NULL when there is none.
+    CVarnelMenuItem* FindAdjacentPopupBar(CVarnelMenuObject* bar, int direction);
     int CreateNewPopupBarUnlessShift();
     void CreateNewPopupBar();
     // Moves the block of bars (layer 0 to 9, or below 0 the associated bars) next to the item.

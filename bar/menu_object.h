@@ -33,6 +33,9 @@ extern const char* const BAR_OBJECT_PROPERTY;       // "lpMenuObject"
 
 struct SnapInfo;
 
+// Set by the mouse code when it wants a cursor applied; SmartSetCursor clears it.
+extern int CursorChangeRequested;
+
 class CVarnelMenuObject {
 public:
     explicit CVarnelMenuObject(HWND owner);
@@ -103,7 +106,7 @@ public:
     static BOOL CALLBACK RetrieveLostBarProc(HWND window, LPARAM param);
     static BOOL CALLBACK GetWindowAfterTopmostProc(HWND window, LPARAM param);
 
-    // Docking and snapping (bar_docking.cpp)
+    // Docking and snapping (bar_docking.cpp; UserSetPos in bar_user_set_pos.cpp)
     int DockToNearestSide();
     int MoveToNearestSide();
     void UnDock();
@@ -145,7 +148,7 @@ public:
     static LRESULT CALLBACK BarWindowProc_Static(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
     LRESULT BarWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam, const MSG* carried = NULL);
 
-    // Mouse and keyboard input (bar_mouse.cpp, bar_keyboard.cpp)
+    // Mouse and keyboard input (bar_mouse_input.cpp, bar_mouse_drag.cpp, bar_keyboard.cpp)
     void ProcessMouseMessage(UINT message, WPARAM wParam, LPARAM lParam);
     int ProcessMouseMessage_Flexible(UINT message, WPARAM wParam, LPARAM lParam);
     int StartTracking(CVarnelMenuItem* item, int bHold);
@@ -325,6 +328,13 @@ public:
     // the handler bar) that saw a mouse move.
     static int NextBarIsDesktopBar;
     static CVarnelMenuObject* LastHoveredBar;
+    // Process-wide state of the mouse code: the bar where the right button went down (NULL for
+    // the handler bar and after the release), the section whose grip is dragged (-1 none), the
+    // cursor's offset from the dragged corner or edge, and the limits of a move.
+    static CVarnelMenuObject* LinkSourceBar;
+    static int GripDragSection;
+    static POINT DragGrabOffset;
+    static POINT DragMinPos, DragMaxPos;
 
 private:
     void SetDefaults();
@@ -342,6 +352,16 @@ private:
     void CleanUpLoadedSections();
     int FindSaveName(char* out, size_t outSize);
     int WriteBarFile(const char* path);
+
+    // Mouse input (bar_mouse_input.cpp, bar_mouse_drag.cpp)
+    void TrackHoveredItem(UINT message, POINT client);
+    void OnRightButtonUp(POINT client);
+    void DragStep(POINT screen);
+    void EndDrag();
+    void DragGrip(POINT client);
+    int TryGripAttempt(CVarnelMenuSection* grip, int gripIndex, int phase, int d, int c, int bLast);
+    void StartArrowRepeat();
+    void StopArrowRepeat();
 
     // Window (bar_window.cpp, bar_window_events.cpp)
     static LRESULT OnCreateWindow(HWND window, const CREATESTRUCTA* create);

@@ -134,7 +134,20 @@ public:
     int SetEqualWidths(int bEqual, int bThisOnly);
     void UnInitContextMenu();
     int DoContextMenuCommand(int command);
+    // The first shown item from FirstVisible under pt, else the left arrow, the right arrow or
+    // the overflow item under it; HitTestSection leaves the built-in items out.
     CVarnelMenuItem* HitTestItems(POINT pt);
+    CVarnelMenuItem* HitTestSection(POINT pt);
+    // 1 when the user drags from the cursor's position (the system's drag rectangle applies).
+    int DetectDragAtCursor(HWND window, int cx, int cy);
+    // A slide of every item from its old to its new place (section_scrolling.cpp): mark the
+    // start, change the items and lay the bar out, mark the end, start; the timer
+    // TransitionTimerId on the bar window then moves the items in TransitionSteps steps.
+    void MarkStartTransition();
+    void MarkEndTransition();
+    void StartTransition();
+    void EndTransition();
+    void UpdateTransitions();
 
     // Layout and painting helpers named by the layout code (section_layout.cpp, section_sizing.cpp)
     void UpdateThisSectionBuffer();
@@ -195,6 +208,18 @@ public:
     char IniSectionName[SECTION_INI_NAME_SIZE];
 
 protected:
+    // One scroll step back or forward (section_scrolling.cpp); 1 when the section scrolled.
+    int ArrowL(int bRedraw);
+    int ArrowR(int bRedraw);
+    // A tick of the bar's arrow repeat timer.
+    void OnArrowRepeatTimer();
+    // The menu of the items that do not fit, shown from the overflow item (section_input.cpp).
+    void ShowOverflowMenu();
+    void OnOverflowContextMenu();
+    void DragItem(CVarnelMenuItem* item);
+    // The part of DoContextMenuCommand that changes a setting (section_context_menu.cpp); 1 handled.
+    int DoSettingCommand(int command);
+
     void SetDefaults();
     void ReadKeys();
     void SetNewSectionDefaults();

@@ -1,5 +1,7 @@
 #include "editor/editor_services.h"
 
+#include <windows.h>
+
 void HelperLinesBarHook() {}
 void HelperLinesRecalcHook() {}
 void HelperLinesMainHook() {}
@@ -14,4 +16,26 @@ void RefreshEditorBarList() {}
 void RefreshEditorBarListStub()
 {
     RefreshEditorBarList();
+}
+
+HWND OpenMenuEditor(CVarnelMenuObject*)
+{
+    return NULL;
+}
+
+void MenuEditorSelectTab(int) {}
+
+int CreateNewItem(CVarnelMenuObject*, CVarnelMenuSection*, CVarnelMenuItem*, const char*)
+{
+    return 0;
+}
+
+int ShowInThemeEditor(void*, int)
+{
+    return 0;
+}
+
+int ChooseCustomIconSize(HWND, int)
+{
+    return 0;
 }

@@ -1,6 +1,7 @@
 #pragma once
 // What the bars ask of the editing windows. Until those windows exist there is no theme tree,
 // no bar list and no helper-lines window to update, so each call has nothing to do.
+#include <windows.h>
 
 // Called by the bar window for activation and window-position messages.
 void HelperLinesBarHook();
@@ -15,3 +16,21 @@ int UpdateThemeTreeLabel(void* element, const char* text);
 // Refills the menu editor's bar list; nothing when the editor is closed.
 void RefreshEditorBarList();
 void RefreshEditorBarListStub();
+
+class CVarnelMenuObject;
+class CVarnelMenuSection;
+class CVarnelMenuItem;
+
+// Opens the menu editor on the bar (or brings it forward); NULL until the editor exists.
+HWND OpenMenuEditor(CVarnelMenuObject* bar);
+// Selects tab n - 1 of the open menu editor; nothing while it is closed.
+void MenuEditorSelectTab(int n);
+// Adds a new item of the kind ("Shortcut", "Clock", "Popup") after the item in the section;
+// 0 when nothing was made.
+int CreateNewItem(CVarnelMenuObject* bar, CVarnelMenuSection* section, CVarnelMenuItem* after, const char* type);
+// Opens the theme editor on the element's node with the given set of pages; 0 when the tree has
+// no node for it.
+int ShowInThemeEditor(void* element, int pageSet);
+// The "Choose Custom Icon Size" dialog over parent, the current size preselected: the chosen size,
+// 0 when cancelled.
+int ChooseCustomIconSize(HWND parent, int currentSize);

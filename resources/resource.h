@@ -46,3 +46,20 @@
 #define IDC_DESKTOP_LISTED_BARS 1281
 #define IDC_DESKTOP_ADD_BAR 1282
 #define IDC_DESKTOP_REMOVE_BAR 1283
+
+// The bar edit menu: the full menu of ordinary bars and the short one of the handler bar and of
+// simple menus, with the places the elements insert their entries before.
+#define IDM_BAREDIT_SIMPLE 216
+#define IDM_BAREDIT_FULL 228
+#define IDM_BAREDIT_CLOSE_BAR 40066
+#define IDM_BAREDIT_NEW_POPUP 40135
+#define IDM_BAREDIT_SECTION_OPTIONS 40137
+#define IDM_BAREDIT_PROPERTIES 40139
+#define IDM_BAREDIT_EXTENDED_PLACE 40140
+#define IDM_BAREDIT_ITEM_OPTIONS 40141
+#define IDM_BAREDIT_NEW_CLOCK 40143
+#define IDM_BAREDIT_NEW_SHORTCUT 40144
+#define IDM_BAREDIT_ALWAYS_ON_TOP 40150
+#define IDM_BAREDIT_OTHER_ITEM 40190
+#define IDM_BAREDIT_BOTTOM_PLACE 40197
+#define IDM_BAREDIT_REMOVED_ENTRY 40206

@@ -8,16 +8,20 @@
 //   lvdriver close          asks a running instance to end (WM_CLOSE to its main window)
 //   lvdriver options        a start and close writes no option; a dialog change survives a restart
 //   lvdriver desktop-menu   "LV Desktop Right Click" shows the Desktop Menu bar at the cursor
-//   lvdriver desktop-click <file>  inside a Wine desktop: writes "ready" and waits for a real
-//                           right click on the desktop to show the Desktop Menu, then "shown x y",
-//                           "ready-close" and waits for a click elsewhere to hide it ("hidden")
+//   lvdriver desktop-click <file>  inside a Wine desktop, with the script that turns its "step"
+//                           lines into real input: a right click on the desktop and then the hot
+//                           key's message show the Desktop Menu at the pointer; hover, the popup
+//                           item's child menu and a click elsewhere are checked on the screen
 #include <windows.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <functional>
 #include <string>
 #include <vector>
+
+#include "screen_pixels.h"
 
 namespace {
 
@@ -36,15 +40,18 @@ void Check(bool ok, const std::string& what)
         ++Failures;
 }
 
-std::string ProgramPath()
+// The driver's own folder, where the program and its theme are.
+std::string ProgramFolder()
 {
     char path[MAX_PATH] = "";
     GetModuleFileNameA(NULL, path, sizeof(path));
     char* slash = std::strrchr(path, '\\');
     if (slash)
         slash[1] = '\0';
-    return std::string(path) + "Lunavex.exe";
+    return path;
 }
+
+std::string ProgramPath() { return ProgramFolder() + "Lunavex.exe"; }
 
 // Lunavex processes started here; each is ended on the way out.
 std::vector<PROCESS_INFORMATION> Started;
@@ -456,10 +463,10 @@ HWND FindBar(DWORD processId, const char* title)
     return find.found;
 }
 
-bool WaitFor(const std::function<bool()>& condition)
+bool WaitUntil(DWORD deadline, const std::function<bool()>& condition)
 {
     DWORD start = GetTickCount();
-    while (GetTickCount() - start < Deadline) {
+    while (GetTickCount() - start < deadline) {
         if (condition())
             return true;
         PumpPending();
@@ -467,6 +474,8 @@ bool WaitFor(const std::function<bool()>& condition)
     }
     return condition();
 }
+
+bool WaitFor(const std::function<bool()>& condition) { return WaitUntil(Deadline, condition); }
 
 int DesktopMenu()
 {
@@ -496,8 +505,7 @@ int DesktopMenu()
     bool ended = WaitForExit(process, &exitCode);
     Check(ended && exitCode == 0, "the program ends cleanly");
     // The menu was still open at the close: it must come back hidden at the next start.
-    std::string barFile = ProgramPath();
-    barFile.replace(barFile.size() - std::strlen("Lunavex.exe"), std::string::npos, "Bars\\DesktopMenu.lvbar");
+    const std::string barFile = ProgramFolder() + "Bars\\DesktopMenu.lvbar";
     Check(GetPrivateProfileIntA("Object", "bWasHiddenOnLastCloseByPopup", 0, barFile.c_str()) == 1,
           "the open Desktop Menu is saved as closed by its popup");
     return 0;
@@ -512,34 +520,198 @@ void WriteLine(const std::string& path, const std::string& line)
     std::fclose(file);
 }
 
+// --- The desktop menu on the screen, driven by real input -------------------------------------
+//
+// The script beside the test runs xdotool for each "step <n> <arguments>" line written here; what
+// the input did is then read back from the screen and the windows, and written as "ok ..." or
+// "FAIL ..." lines. "done" ends the run.
+
+const DWORD ScreenDeadline = 15000;
+const char* ChildMenuTitle = "Programs";
+
+RECT WindowRect(HWND window)
+{
+    RECT rect = {0, 0, 0, 0};
+    if (window)
+        GetWindowRect(window, &rect);
+    return rect;
+}
+
+std::string RectText(const RECT& r)
+{
+    return std::to_string(r.left) + " " + std::to_string(r.top) + " " + std::to_string(r.right) + " " +
+           std::to_string(r.bottom);
+}
+
+bool IsShown(HWND window) { return window && IsWindow(window) && IsWindowVisible(window); }
+
+// The rows of a bar's items as the screen shows them: one per line of text.
+std::vector<int> ShownTextRows(HWND bar)
+{
+    CScreenPicture picture;
+    const RECT rect = WindowRect(bar);
+    if (!picture.Capture(rect))
+        return std::vector<int>();
+    return FindTextRows(picture, rect.left + 6, rect.right - 24);
+}
+
+class CScreenRun {
+public:
+    CScreenRun(const std::string& result, DWORD processId, HWND main) : m_result(result), m_processId(processId), m_main(main) {}
+
+    bool Note(bool ok, const std::string& what)
+    {
+        WriteLine(m_result, (ok ? "ok " : "FAIL ") + what);
+        if (!ok)
+            ++Failures;
+        return ok;
+    }
+    void Step(const std::string& arguments) { WriteLine(m_result, "step " + std::to_string(m_step++) + " " + arguments); }
+
+    // Real pointer moves reach Wine as X motion events: the next input waits until it knows.
+    bool MovePointer(int x, int y)
+    {
+        Step("mousemove " + std::to_string(x) + " " + std::to_string(y));
+        return Note(WaitUntil(ScreenDeadline, [&] {
+                        POINT pt;
+                        return GetCursorPos(&pt) && pt.x == x && pt.y == y;
+                    }),
+                    "the pointer reaches " + std::to_string(x) + " " + std::to_string(y));
+    }
+
+    bool LoadColours(const std::string& folder)
+    {
+        return Note(m_hover.LoadMiddleColumn((folder + "Skins\\Slate\\item_mouseover.bmp").c_str()) &&
+                        m_selected.LoadMiddleColumn((folder + "Skins\\Slate\\item_selected.bmp").c_str()),
+                    "the Slate skin's item colours are read");
+    }
+
+    // One way of popping the menu up, then hover, the popup item and a click elsewhere.
+    bool Round(const char* trigger, int x, int y, const char* input)
+    {
+        const std::string name = std::string(trigger) + ": ";
+        if (!MovePointer(x, y))
+            return false;
+        Step(input);
+        HWND menu = NULL;
+        std::vector<int> rows;
+        const bool shown = WaitUntil(ScreenDeadline, [&] {
+            menu = FindBar(m_processId, "Desktop Menu");
+            return IsShown(menu) && (rows = ShownTextRows(menu)).size() >= 3;
+        });
+        if (!Note(shown, name + "the Desktop Menu is shown with its items"))
+            return false;
+        const RECT rect = WindowRect(menu);
+        Note(std::abs(rect.left - x) <= 16 && std::abs(rect.top - y) <= 16,
+             name + "the Desktop Menu opens at the pointer (" + RectText(rect) + ")");
+        return Hover(name, menu, rows) && OpenChild(name, menu, rows) && CloseElsewhere(name, menu);
+    }
+
+private:
+    // The pointer goes right of the text, where the item's own picture shows.
+    int ItemX(HWND menu) const { return WindowRect(menu).right - 40; }
+
+    bool RowShowsHover(HWND menu, int y, int* matching, int* width)
+    {
+        CScreenPicture picture;
+        const RECT rect = WindowRect(menu);
+        if (!picture.Capture(rect))
+            return false;
+        *width = (rect.right - 8) - (rect.left + 8);
+        *matching = CountMatchesInRow(picture, m_hover, y, rect.left + 8, rect.right - 8);
+        return *matching * 2 >= *width;
+    }
+
+    bool Hover(const std::string& name, HWND menu, const std::vector<int>& rows)
+    {
+        const int y = rows[1];
+        int matching = 0, width = 0;
+        RowShowsHover(menu, y, &matching, &width);
+        Note(matching * 20 < width, name + "the second item is drawn normal before the pointer comes");
+        if (!MovePointer(ItemX(menu), y))
+            return false;
+        const bool hovered = WaitUntil(ScreenDeadline, [&] { return RowShowsHover(menu, y, &matching, &width); });
+        return Note(hovered, name + "the item under the pointer shows the hover colour (" + std::to_string(matching) +
+                                 " of " + std::to_string(width) + " pixels)");
+    }
+
+    bool OpenChild(const std::string& name, HWND menu, const std::vector<int>& rows)
+    {
+        const int x = ItemX(menu), y = rows[0];
+        if (!MovePointer(x, y))
+            return false;
+        HWND child = NULL;
+        const bool opened = WaitUntil(ScreenDeadline, [&] {
+            child = FindBar(m_processId, ChildMenuTitle);
+            return IsShown(child) && ShownTextRows(child).size() >= 3;
+        });
+        if (!Note(opened, name + "the popup item opens its child menu with its entries"))
+            return false;
+        m_child = child;
+        CScreenPicture picture;
+        int itemTop = 0, itemBottom = 0;
+        const bool selected = WaitUntil(ScreenDeadline, [&] {
+            return picture.Capture(WindowRect(menu)) && FindMatchingRun(picture, m_selected, x, y, &itemTop, &itemBottom);
+        });
+        if (!Note(selected, name + "the popup item shows its open state"))
+            return false;
+        const RECT bar = WindowRect(menu), side = WindowRect(child);
+        Note(side.left >= bar.right - 4 && side.left <= bar.right + 12,
+             name + "the child menu lies right of the menu (" + RectText(side) + " beside " + RectText(bar) + ")");
+        return Note(side.top >= itemTop - 12 && side.top <= itemTop + 2,
+                    name + "the child menu opens at the item's height (top " + std::to_string(side.top) + ", item " +
+                        std::to_string(itemTop) + " to " + std::to_string(itemBottom) + ")");
+    }
+
+    bool CloseElsewhere(const std::string& name, HWND menu)
+    {
+        const RECT rect = WindowRect(menu);
+        if (!MovePointer(1100, 900))
+            return false;
+        Step("click 1");
+        const bool closed = WaitUntil(ScreenDeadline, [&] { return !IsShown(menu) && !IsShown(m_child); });
+        if (!Note(closed, name + "a click elsewhere hides the menu and its child"))
+            return false;
+        // The desktop under a hidden window is drawn again a moment later.
+        return Note(WaitUntil(ScreenDeadline,
+                              [&] {
+                                  CScreenPicture picture;
+                                  return picture.Capture(rect) &&
+                                         FindTextRows(picture, rect.left + 6, rect.right - 24).empty();
+                              }),
+                    name + "the screen no longer shows the menu");
+    }
+
+    std::string m_result;
+    DWORD m_processId;
+    HWND m_main;
+    HWND m_child = NULL;
+    int m_step = 1;
+    CColourSet m_hover, m_selected;
+};
+
 int DesktopClick(const std::string& result)
 {
     DWORD processId = 0;
     HANDLE process = StartLunavex("", &processId);
     if (!process) {
-        WriteLine(result, "no-start");
+        WriteLine(result, "FAIL Lunavex starts");
+        WriteLine(result, "done");
         return 1;
     }
     HWND main = WaitForMainWindow(processId, process);
-    HWND menu = NULL;
-    if (!main || !WaitFor([&] { return (menu = FindBar(processId, "Desktop Menu")) != NULL; }) ||
-        !WaitFor([] { return GlobalFindAtomA("LV-DeskRClk") != 0; })) {
-        WriteLine(result, "no-menu");
-        return 1;
-    }
-    WriteLine(result, "ready");
-    if (!WaitFor([&] { return IsWindowVisible(menu) != FALSE; })) {
-        WriteLine(result, "not-shown");
-        return 1;
-    }
-    RECT rect;
-    GetWindowRect(menu, &rect);
-    WriteLine(result, "shown " + std::to_string(rect.left) + " " + std::to_string(rect.top));
-    WriteLine(result, "ready-close");
-    WriteLine(result, WaitFor([&] { return !IsWindowVisible(menu); }) ? "hidden" : "not-hidden");
-    PostMessageA(main, WM_CLOSE, 0, 0);
+    CScreenRun run(result, processId, main);
+    const bool ready = run.Note(main && WaitFor([&] { return FindBar(processId, "Desktop Menu") != NULL; }) &&
+                                    WaitFor([] { return GlobalFindAtomA("LV-DeskRClk") != 0; }),
+                                "Lunavex runs with its Desktop Menu and asks for desktop right-clicks") &&
+                       run.LoadColours(ProgramFolder());
+    // The script gives the copied theme the desktop menu's hot key Ctrl+Shift+F9.
+    if (ready && run.Round("right click", 600, 300, "click 3"))
+        run.Round("hot key", 420, 520, "key ctrl+shift+F9");
+    if (main)
+        PostMessageA(main, WM_CLOSE, 0, 0);
     DWORD exitCode = 1;
-    WaitForExit(process, &exitCode);
+    run.Note(WaitForExit(process, &exitCode) && exitCode == 0, "Lunavex ends cleanly");
     WriteLine(result, "done");
     return 0;
 }

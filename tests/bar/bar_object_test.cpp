@@ -106,6 +106,8 @@ TEST(BarObject, FixedArraysRefuseWhatDoesNotFit)
 TEST(BarObject, ItemArrayAndFactory)
 {
     CVarnelMenuObject* bar = new CVarnelMenuObject(NULL);
+    // A scratch bar: the section hidden below would have it ask where to save itself.
+    bar->NoSave = 1;
     CVarnelMenuSection* section = AddDefault(bar, 0, 1);
     section->Properties.StartOfGroup = 0;
     char clock[] = "cLoCk";

@@ -144,6 +144,14 @@ CCapture::~CCapture()
         DeleteObject(bitmap);
 }
 
+std::string SampleSkinPath()
+{
+    char module[MAX_PATH];
+    GetModuleFileNameA(nullptr, module, MAX_PATH);
+    *strrchr(module, '\\') = 0;
+    return std::string(module) + "\\Skins\\Slate\\Slate.lvskin";
+}
+
 int ZOrderIndex(HWND window)
 {
     ZSearch search = {window, 0, -1};

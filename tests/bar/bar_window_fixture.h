@@ -5,6 +5,7 @@
 #include <windows.h>
 
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "bar/menu_object.h"
@@ -61,6 +62,9 @@ struct CCapture {
 inline int Red(DWORD p) { return (p >> 16) & 0xFF; }
 inline int Green(DWORD p) { return (p >> 8) & 0xFF; }
 inline int Blue(DWORD p) { return p & 0xFF; }
+
+// The sample skin that is installed beside the test programs.
+std::string SampleSkinPath();
 
 // Position of a window in the z-order of the top-level windows (0 = top), -1 when not found.
 int ZOrderIndex(HWND window);

@@ -1,6 +1,9 @@
 #!/usr/bin/env bash
-# A real right click on the empty desktop of a Wine desktop shows the Desktop Menu at the pointer;
-# a left click elsewhere on the desktop closes it.
+# The desktop menu on the screen with real input: a right click on the empty desktop of a Wine
+# desktop, and then the desktop menu's hot key, show the Desktop Menu at the pointer; the item under
+# the pointer shows its hover colour, the popup item opens its child menu beside it, and a click
+# elsewhere hides them all. lvdriver decides the input and checks the screen; this script turns
+# its "step <n> <xdotool arguments>" lines into real X input.
 # Usage: desktop_click_menu.sh <folder of Lunavex.exe and lvdriver.exe> <default theme folder>
 # Runs on a fresh copy of the program and its default theme, so what earlier runs saved (where
 # the menu was last shown) does not count.
@@ -12,31 +15,40 @@ mkdir -p "$out"
 cp "$1/Lunavex.exe" "$1/lvdriver.exe" "$out/"
 [ -f "$1/ShellHook.dll" ] && cp "$1/ShellHook.dll" "$out/"
 cp -r "$2/." "$out/"
+# The desktop menu's hot key: Ctrl+Shift+F9 (F9 is 120; MOD_CONTROL | MOD_SHIFT is 6).
+grep -q '^\[DesktopVelmoraBars\]' "$out/Velmora.ini" && { echo "FAIL: the theme has desktop menu settings already"; exit 1; }
+printf '\r\n[DesktopVelmoraBars]\r\nBar#1=Desktop Menu\r\nvkHotkey=120\r\nvkHotkeyModifiers=6\r\n' >>"$out/Velmora.ini"
 result="$work/result.txt"
-cleanup() { rm -rf "$work"; }
+cleanup() {
+  # The driver ends on its own deadlines; this is for a run that was broken off.
+  for pid in $(pgrep -f -- "$(basename "$work")" 2>/dev/null); do kill "$pid" 2>/dev/null || true; done
+  rm -rf "$work"
+}
 trap cleanup EXIT
 # shellcheck source=result_lines.sh
 . "$(dirname "$0")/result_lines.sh"
 # shellcheck source=lunavex_gone.sh
 . "$(dirname "$0")/lunavex_gone.sh"
 wait_lunavex_gone 30 || fail "an earlier Lunavex or its windows are still there"
+
 winresult="Z:$(printf '%s' "$result" | tr '/' '\\')"
 (cd "$out" && exec wine explorer /desktop=shell,1280x1024 lvdriver.exe desktop-click "$winresult" \
    >"$work/explorer.log" 2>&1 </dev/null) &
-wait_line '^ready$' 60 || fail "the program did not get ready"
-# Wine learns where the pointer is from the X motion events: move first, then click there.
-xdotool mousemove 590 290
-sleep 0.5
-xdotool mousemove 600 300
-sleep 0.2
-xdotool click 3
-wait_line '^shown ' 40 || fail "no Desktop Menu after the right click"
-read -r _ x y < <(grep '^shown ' "$result")
-[ "$x" -ge 590 ] && [ "$x" -le 630 ] && [ "$y" -ge 290 ] && [ "$y" -le 330 ] || fail "menu at $x $y, not at the pointer"
-wait_line '^ready-close$' 10 || fail "no ready-close"
-xdotool mousemove 1100 900 click 1
-wait_line '^hidden$' 40 || fail "the menu stayed after a click elsewhere"
-wait_line '^done$' 40 || fail "the program did not end"
+
+n=1
+wait=60
+while :; do
+  wait_line "^step $n \|^done" "$wait" || fail "the driver wrote neither step $n nor done"
+  wait=30
+  line="$(grep -m1 "^step $n " "$result")" || break
+  arguments="${line#"step $n "}"
+  [[ "$arguments" =~ ^[A-Za-z0-9+\ ]+$ ]] || fail "step $n is not plain xdotool input: $arguments"
+  # shellcheck disable=SC2086
+  xdotool $arguments
+  n=$((n + 1))
+done
+grep -q '^FAIL' "$result" && fail "the menu did not behave on the screen"
+grep -q '^ok ' "$result" || fail "the driver checked nothing"
 # The next test may start Lunavex again: leave only once this one and its windows have gone.
 wait_lunavex_gone 30 || fail "Lunavex or its windows stayed after it ended"
 sed "s/^/  result: /" "$result"

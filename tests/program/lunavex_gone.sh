@@ -4,13 +4,13 @@ lunavex_running_here() {
   local pid
   for pid in $(pgrep -f "Lunavex.exe" 2>/dev/null); do
     # Other builds on this machine run their own prefixes: only ours count.
-    tr '\0' '\n' <"/proc/$pid/environ" 2>/dev/null | grep -qxF "WINEPREFIX=${WINEPREFIX:-}" && return 0
+    tr '\0' '\n' 2>/dev/null <"/proc/$pid/environ" | grep -qxF "WINEPREFIX=${WINEPREFIX:-}" && return 0
   done
   return 1
 }
 lunavex_windows_left() {
   local name
-  for name in "Quick Bar" "Desktop Menu"; do
+  for name in "Quick Bar" "Desktop Menu" "Programs"; do
     xwininfo -name "$name" >/dev/null 2>&1 && return 0
   done
   return 1

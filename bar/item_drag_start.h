@@ -1,0 +1,8 @@
+#pragma once
+// Where an item drag with the bars' shared drag-and-drop object starts.
+class CVarnelMenuObject;
+class CVarnelMenuItem;
+
+// Drags the item from its bar until it is dropped or the drag is cancelled; 1 when a drag ran.
+// 0 while the drag-and-drop object does not exist.
+int StartItemDragDrop(CVarnelMenuObject* bar, CVarnelMenuItem* item);

@@ -1,0 +1,3 @@
+#include "plugins/plugin_broadcast.h"
+
+void BroadcastToPlugins(CVarnelMenuObject*, int, LPARAM, LPARAM) {}
