@@ -199,8 +199,11 @@ int CVarnelMenuItem::EditCustomState(const char* name, const char* path)
         return 0;
     if (CustomStatePaths[i] && path && !lstrcmpiA(CustomStatePaths[i], path))
         return 1;
-    free(CustomStatePaths[i]);
-    CustomStatePaths[i] = CopyText(path);
+    // Without a name the first state only loads its own image again.
+    if (name) {
+        free(CustomStatePaths[i]);
+        CustomStatePaths[i] = CopyText(path);
+    }
     if (CustomStateBitmaps[i])
         DeleteObject(CustomStateBitmaps[i]);
     if (CustomStateMasks[i])

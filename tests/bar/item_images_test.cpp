@@ -260,6 +260,10 @@ TEST_F(ItemImagesBar, CustomStateImagesReplaceTheOrdinaryOnes)
     ASSERT_EQ(1, picture->AddCustomState("Gone", m_folder.File("missing.bmp").c_str()));
     EXPECT_NE(nullptr, picture->CustomStateMasks[0]);
     EXPECT_EQ(nullptr, picture->CustomStateBitmaps[1]);
+    // Without a name the first state loads its own image again and keeps its path.
+    EXPECT_EQ(1, picture->EditCustomState(nullptr, "elsewhere.bmp"));
+    EXPECT_EQ(m_folder.File("hover.bmp"), picture->CustomStatePaths[0]);
+    EXPECT_NE(nullptr, picture->CustomStateBitmaps[0]);
     struct {
         const char* state;
         DWORD colour;
