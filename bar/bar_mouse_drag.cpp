@@ -8,9 +8,6 @@
 #include "skin/skin_data.h"
 #include "support/monitors.h"
 
-// Set by the mouse code when it wants a cursor applied (bar_services.cpp).
-extern int CursorChangeRequested;
-
 CVarnelMenuObject* CVarnelMenuObject::LinkSourceBar = NULL;
 int CVarnelMenuObject::GripDragSection = -1;
 POINT CVarnelMenuObject::DragGrabOffset = {0, 0};

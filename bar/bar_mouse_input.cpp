@@ -12,9 +12,6 @@
 #include "bar/bar_link_menu.h"
 #include "editor/bar_edit_menu.h"
 
-// Set by the mouse code when it wants a cursor applied (bar_services.cpp).
-extern int CursorChangeRequested;
-
 namespace {
 
 enum { STATE_NORMAL = 6, STATE_HOVER = 7, STATE_SELECTED = 8 };

@@ -4,10 +4,15 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "app/desktop_handler.h"
+#include "app/global_state.h"
+#include "bar/bar_list.h"
+#include "bar/bar_messages.h"
 #include "bar/menu_item_popup.h"
 #include "bar/menu_object.h"
 #include "bar/menu_section.h"
 #include "support/safe_string.h"
+#include "support/window_helpers.h"
 #include "themes/theme_messages.h"
 
 namespace {
@@ -24,7 +29,14 @@ char* CopyText(const char* text)
 
 }  // namespace
 
-int CVarnelMenuItem::TryNoAltDrag() { return 0; }
+int CVarnelMenuItem::TryNoAltDrag()
+{
+    if (!Bar)
+        return 0;
+    if (Bar->Volatile || Bar->IsHiddenVolitle)
+        return 1;
+    return Bar->AlwaysOnTopOrder >= 1 ? IsLayerVolatile(Bar->AlwaysOnTopOrder) : 0;
+}
 
 CVarnelMenuItem* CVarnelMenuItem::Duplicate()
 {
@@ -39,14 +51,87 @@ int CVarnelMenuItem::ExecuteStandardCommand(int, int, char*, char*) { return 0; 
 void CVarnelMenuItem::OnClick() {}
 
 LRESULT CVarnelMenuItem::ProcessMenuMessage(UINT, WPARAM, LPARAM) { return 0; }
-LRESULT CVarnelMenuItem::ProcessUserMessage(UINT message, WPARAM, LPARAM)
+LRESULT CVarnelMenuItem::ProcessUserMessage(UINT message, WPARAM wParam, LPARAM lParam)
 {
     static const UINT skinChanging = RegisterWindowMessageA(THEMESTR_SKINCHANGING);
+    static const UINT toggleSection = RegisterWindowMessageA("WM_TOGGLESECTIONVISIBILITY");
+    static const UINT resetPopup = RegisterWindowMessageA("CMenuItem - ResetPopup");
+    static const UINT resetPopup2 = RegisterWindowMessageA("CMenuItem - ResetPopup2");
+    static const UINT waitForState = RegisterWindowMessageA("WaitForStateChange!");
+    static const UINT statsUpdated = RegisterWindowMessageA("Stats Updated");
+    static const UINT recalcAll = RegisterWindowMessageA("LunavexPlugin - RecalcAllItems");
+    HWND window = Bar ? Bar->Window : NULL;
+
+    if (message == WM_HOTKEY && HotkeyId && wParam == HotkeyId && window)
+        PostMessageA(window, WM_BARACTIVATE, (WPARAM)this, 0);
+    // The section comes from the message: only a section of ours is touched.
+    if (message == toggleSection && (CVarnelMenuItem*)lParam == this && wParam && IsLiveSection((void*)wParam)) {
+        CVarnelMenuSection* section = (CVarnelMenuSection*)wParam;
+        section->SetHidden(!section->Properties.IsHidden, 0);
+    }
+
+    if (message == resetPopup) {
+        if (RespondToWindowsKey && !GlobalFindAtomA("Lunavex-RespondToWinKey"))
+            GlobalAddAtomA("Lunavex-RespondToWinKey");
+    } else if (message == resetPopup2) {
+        if (RespondToWindowsKey && !GlobalFindAtomA("Lunavex-RespondToWinKey2"))
+            GlobalAddAtomA("Lunavex-RespondToWinKey2");
+    } else if (message == 3) {
+        if (RespondToWindowsKey && window)
+            ForceForegroundWindow(window);
+    } else if (message == WM_SHELLHOOK_WINKEY) {
+        if (RespondToWindowsKey && window)
+            PostMessageA(window, WM_BARACTIVATE, 0, 0);
+    } else if (message == WM_BARACTIVATE) {
+        if ((CVarnelMenuItem*)wParam == this || (!wParam && RespondToWindowsKey))
+            Activate();
+    }
+
     // wParam may point to a flag the sender wants set instead of a relayout; the message can be
     // relayed from another process, so that pointer is never written through.
     if (message == skinChanging)
         OnSkinChanging();
+    if (message == waitForState && (CVarnelMenuItem*)wParam == this)
+        SetState((unsigned)lParam, 0);
+    if (message == statsUpdated) {
+        if (wParam >= 0x10000 && UseActiveIcon && ShowIcon)
+            RedrawItem(0);
+        if (LOWORD(wParam) && UseActiveText) {
+            UpdateTextSize(1);
+            if (window)
+                PostMessageA(window, recalcAll, 0, 0);
+        }
+    }
     return 0;
+}
+
+void CVarnelMenuItem::Activate()
+{
+    if (!Bar)
+        return;
+    // The desktop handler's item stands for the desktop menu: its hot key pops that up.
+    if (IsDesktopHandlerBar(Bar)) {
+        static const UINT rightClick = RegisterWindowMessageA("LV Desktop Right Click");
+        if (Bar->Owner)
+            PostMessageA(Bar->Owner, rightClick, 0, 0);
+        return;
+    }
+    CVarnelMenuObject* bar = Bar;
+    if (bar->Window && !IsWindowVisible(bar->Window))
+        bar->Show(1);
+    if (bar->Window) {
+        HWND foreground = GetForegroundWindow();
+        const DWORD own = GetCurrentThreadId();
+        const DWORD other = foreground ? GetWindowThreadProcessId(foreground, NULL) : own;
+        const int attach = other != own && AttachThreadInput(own, other, TRUE);
+        SetForegroundWindow(bar->Window);
+        if (attach)
+            AttachThreadInput(own, other, FALSE);
+    }
+    if (bar->UseAutohide)
+        bar->AutoHide(0, 1);
+    if (!TrackPopupMenu(0))
+        OnClick();
 }
 
 int CVarnelMenuItem::TrackPopupMenu(int) { return 0; }
@@ -58,7 +143,20 @@ void CVarnelMenuItem::SetState(unsigned state, int bTextOnly)
     AnimatedState = State;
 }
 
-void CVarnelMenuItem::UpdateHotkey(int) {}
+void CVarnelMenuItem::UpdateHotkey(int bRemoveOnly)
+{
+    HWND window = Bar ? Bar->Window : NULL;
+    if (HotkeyId) {
+        if (window)
+            UnregisterHotKey(window, HotkeyId);
+        HotkeyId = 0;
+    }
+    if (!vkHotkey || bRemoveOnly || !window)
+        return;
+    HotkeyId = (unsigned short)(NextUniqueId() & 0xFFFF);
+    // A key another program holds is refused; the item then simply has no hot key.
+    RegisterHotKey(window, HotkeyId, (UINT)vkHotkeyModifiers, (UINT)vkHotkey);
+}
 
 int CVarnelMenuItem::FindCustomState(const char* name, HBITMAP* bitmap, HBITMAP* mask)
 {
@@ -101,8 +199,11 @@ int CVarnelMenuItem::EditCustomState(const char* name, const char* path)
         return 0;
     if (CustomStatePaths[i] && path && !lstrcmpiA(CustomStatePaths[i], path))
         return 1;
-    free(CustomStatePaths[i]);
-    CustomStatePaths[i] = CopyText(path);
+    // Without a name the first state only loads its own image again.
+    if (name) {
+        free(CustomStatePaths[i]);
+        CustomStatePaths[i] = CopyText(path);
+    }
     if (CustomStateBitmaps[i])
         DeleteObject(CustomStateBitmaps[i]);
     if (CustomStateMasks[i])

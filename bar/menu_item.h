@@ -113,7 +113,8 @@ public:
     void BuildString(char* out, size_t outSize, const char* key);
     int IsValid() const { return Valid; }
 
-    // Drawing, sizing and behaviour (item_drawing.cpp, item_behaviour.cpp)
+    // Drawing, sizing, images and behaviour (item_drawing.cpp, item_icons.cpp, item_bitmaps.cpp,
+    // item_behaviour.cpp)
     int UpdateTooltips(int bTextOnly);
     int FreeBitmaps();
     int RefreshBitmaps();
@@ -151,6 +152,8 @@ public:
     // "This CMenuObject Skin Changing": images relative to the skin are loaded again and the bar
     // relaid; texts are measured again in the new skin's fonts.
     void OnSkinChanging();
+    // What the item's hot key, the Windows key or a plug-in's activation request does.
+    void Activate();
 
     // Fields, in the order the item keeps them.
     int TextOnlyAlign;

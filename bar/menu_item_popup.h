@@ -106,3 +106,8 @@ private:
     void SetPopupDefaults();
     void ReadPopupKeys();
 };
+
+// Tells every popup item, through the owner window's relay to all bars, that a bar's title
+// changes, so that the items that open it by title follow. The titles travel as pointers: an
+// item takes them only while this call runs, so a posted copy of the message is never read.
+void SendBarRenamed(HWND owner, const char* oldTitle, const char* newTitle);

@@ -33,6 +33,9 @@ extern const char* const BAR_OBJECT_PROPERTY;       // "lpMenuObject"
 
 struct SnapInfo;
 
+// Set by the mouse code when it wants a cursor applied; SmartSetCursor clears it.
+extern int CursorChangeRequested;
+
 class CVarnelMenuObject {
 public:
     explicit CVarnelMenuObject(HWND owner);

@@ -26,6 +26,10 @@ const char* const MSG_THEME_CLOSING = "Theme is closing... check for modified!";
 
 enum { STATE_NORMAL = 6, STATE_OPEN = 8 };
 
+// The rename that SendBarRenamed is announcing right now.
+const char* RenameOldTitle;
+const char* RenameNewTitle;
+
 UINT Registered(const char* name) { return RegisterWindowMessageA(name); }
 
 SKINDATA* ItemSkin(CVarnelMenuItem* item)
@@ -475,7 +479,8 @@ int CVarnelMenuItem_Popup::TrackPopupMenu(int)
 
 LRESULT CVarnelMenuItem_Popup::ProcessUserMessage(UINT message, WPARAM wParam, LPARAM lParam)
 {
-    if (message == Registered(MSG_BAR_RENAMED) && wParam && lParam) {
+    if (message == Registered(MSG_BAR_RENAMED) && wParam && lParam && (const char*)wParam == RenameOldTitle &&
+        (const char*)lParam == RenameNewTitle) {
         const char* oldTitle = (const char*)wParam;
         const char* newTitle = (const char*)lParam;
         int changed = 0;
@@ -628,4 +633,17 @@ void CVarnelMenuItem_Popup::CreateNewPopupBar()
     bar->HiddenUntilHotkey = 1;
     bar->SetModified();
     Bar->SetModified();
+}
+
+void SendBarRenamed(HWND owner, const char* oldTitle, const char* newTitle)
+{
+    if (!owner || !oldTitle || !newTitle)
+        return;
+    const char* outerOld = RenameOldTitle;
+    const char* outerNew = RenameNewTitle;
+    RenameOldTitle = oldTitle;
+    RenameNewTitle = newTitle;
+    SendMessageA(owner, Registered(MSG_BAR_RENAMED), (WPARAM)oldTitle, (LPARAM)newTitle);
+    RenameOldTitle = outerOld;
+    RenameNewTitle = outerNew;
 }

@@ -587,15 +587,12 @@ public:
     }
 
     // One way of popping the menu up, then hover, the popup item and a click elsewhere.
-    bool Round(const char* trigger, int x, int y, bool realClick)
+    bool Round(const char* trigger, int x, int y, const char* input)
     {
         const std::string name = std::string(trigger) + ": ";
         if (!MovePointer(x, y))
             return false;
-        if (realClick)
-            Step("click 3");
-        else
-            PostMessageA(m_main, RegisterWindowMessageA("LV Desktop Right Click"), 0, 0);
+        Step(input);
         HWND menu = NULL;
         std::vector<int> rows;
         const bool shown = WaitUntil(ScreenDeadline, [&] {
@@ -708,8 +705,9 @@ int DesktopClick(const std::string& result)
                                     WaitFor([] { return GlobalFindAtomA("LV-DeskRClk") != 0; }),
                                 "Lunavex runs with its Desktop Menu and asks for desktop right-clicks") &&
                        run.LoadColours(ProgramFolder());
-    if (ready && run.Round("right click", 600, 300, true))
-        run.Round("hot key", 420, 520, false);
+    // The script gives the copied theme the desktop menu's hot key Ctrl+Shift+F9.
+    if (ready && run.Round("right click", 600, 300, "click 3"))
+        run.Round("hot key", 420, 520, "key ctrl+shift+F9");
     if (main)
         PostMessageA(main, WM_CLOSE, 0, 0);
     DWORD exitCode = 1;

@@ -249,6 +249,34 @@ TEST_F(ItemImagesBar, BitmapItemDrawsItsStatesFromTheSkinAndBarFolders)
     EXPECT_TRUE(EqualRect(&r, &tool.rect));
 }
 
+TEST_F(ItemImagesBar, CustomStateImagesReplaceTheOrdinaryOnes)
+{
+    CVarnelMenuItem* picture = Item(0);
+    ASSERT_NE(nullptr, picture);
+    const RECT r = RectOf(picture);
+    const int x = (r.left + r.right) / 2, y = (r.top + r.bottom) / 2;
+    // The red image beside the bar file, and a state whose image is missing.
+    ASSERT_EQ(1, picture->AddCustomState("Busy", m_folder.File("hover.bmp").c_str()));
+    ASSERT_EQ(1, picture->AddCustomState("Gone", m_folder.File("missing.bmp").c_str()));
+    EXPECT_NE(nullptr, picture->CustomStateMasks[0]);
+    EXPECT_EQ(nullptr, picture->CustomStateBitmaps[1]);
+    // Without a name the first state loads its own image again and keeps its path.
+    EXPECT_EQ(1, picture->EditCustomState(nullptr, "elsewhere.bmp"));
+    EXPECT_EQ(m_folder.File("hover.bmp"), picture->CustomStatePaths[0]);
+    EXPECT_NE(nullptr, picture->CustomStateBitmaps[0]);
+    struct {
+        const char* state;
+        DWORD colour;
+    } const cases[] = {{"busy", 0xC80000}, {"Gone", 0x00C800}, {"", 0x00C800}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.state);
+        lstrcpynA(picture->CurrentCustomState, c.state, sizeof(picture->CurrentCustomState));
+        picture->RedrawItem(0);
+        CCapture capture(m_bar->Window);
+        EXPECT_EQ(c.colour, capture.At(x, y)) << std::hex << capture.At(x, y);
+    }
+}
+
 TEST_F(ItemImagesBar, IconItemDrawsItsIcon)
 {
     CVarnelMenuItem* icon = Item(1);

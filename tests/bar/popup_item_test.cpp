@@ -235,3 +235,27 @@ TEST(PopupItem, ShowsTogglesAndLetsGoOfNamedBars)
     EXPECT_EQ(nullptr, menu->LinkedPopupItem);
     EXPECT_EQ(0, menu->Volatile);
 }
+
+TEST(PopupItem, FollowsARenameOnlyWhileItIsAnnounced)
+{
+    lvtest::CBarWindowFixture f;
+    CVarnelMenuObject* root = f.NewBar();
+    CVarnelMenuSection* section = new CVarnelMenuSection(root, -1, 0);
+    root->InsertSection(-1, section);
+    CVarnelMenuItem_Popup* item = new CVarnelMenuItem_Popup(root, section, -1, 0);
+    ASSERT_EQ(1, section->InsertItem(-1, item));
+    item->AddBarName("Tools");
+    item->AddBarName("Games");
+    const UINT renamed = RegisterWindowMessageA("Bar name is changing! Update popups!");
+
+    // Titles that arrive as bare pointers, posted or sent by anyone else, are never read.
+    char oldTitle[] = "Tools", newTitle[] = "Kit";
+    PostMessageA(root->Window, renamed, 0x1234, 0x5678);
+    SendMessageA(root->Window, renamed, (WPARAM)oldTitle, (LPARAM)newTitle);
+    lvtest::PumpFor(50);
+    EXPECT_STREQ("Tools", item->BarNames[0]);
+
+    SendBarRenamed(root->Window, oldTitle, newTitle);
+    EXPECT_STREQ("Kit", item->BarNames[0]);
+    EXPECT_STREQ("Games", item->BarNames[1]);
+}

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # The desktop menu on the screen with real input: a right click on the empty desktop of a Wine
-# desktop, and then the hot key's message, show the Desktop Menu at the pointer; the item under
+# desktop, and then the desktop menu's hot key, show the Desktop Menu at the pointer; the item under
 # the pointer shows its hover colour, the popup item opens its child menu beside it, and a click
 # elsewhere hides them all. lvdriver decides the input and checks the screen; this script turns
 # its "step <n> <xdotool arguments>" lines into real X input.
@@ -15,6 +15,9 @@ mkdir -p "$out"
 cp "$1/Lunavex.exe" "$1/lvdriver.exe" "$out/"
 [ -f "$1/ShellHook.dll" ] && cp "$1/ShellHook.dll" "$out/"
 cp -r "$2/." "$out/"
+# The desktop menu's hot key: Ctrl+Shift+F9 (F9 is 120; MOD_CONTROL | MOD_SHIFT is 6).
+grep -q '^\[DesktopVelmoraBars\]' "$out/Velmora.ini" && { echo "FAIL: the theme has desktop menu settings already"; exit 1; }
+printf '\r\n[DesktopVelmoraBars]\r\nBar#1=Desktop Menu\r\nvkHotkey=120\r\nvkHotkeyModifiers=6\r\n' >>"$out/Velmora.ini"
 result="$work/result.txt"
 cleanup() {
   # The driver ends on its own deadlines; this is for a run that was broken off.
@@ -39,7 +42,7 @@ while :; do
   wait=30
   line="$(grep -m1 "^step $n " "$result")" || break
   arguments="${line#"step $n "}"
-  [[ "$arguments" =~ ^[a-z0-9\ ]+$ ]] || fail "step $n is not plain xdotool input: $arguments"
+  [[ "$arguments" =~ ^[A-Za-z0-9+\ ]+$ ]] || fail "step $n is not plain xdotool input: $arguments"
   # shellcheck disable=SC2086
   xdotool $arguments
   n=$((n + 1))
