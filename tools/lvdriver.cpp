@@ -499,7 +499,7 @@ int DesktopMenu()
     if (menu)
         GetWindowRect(menu, &rect);
     Check(rect.left >= 290 && rect.left <= 320 && rect.top >= 190 && rect.top <= 220,
-          "the Desktop Menu opens at the cursor");
+          "the Desktop Menu opens at the cursor (" + std::to_string(rect.left) + " " + std::to_string(rect.top) + ")");
     PostMessageA(main, WM_CLOSE, 0, 0);
     DWORD exitCode = 1;
     bool ended = WaitForExit(process, &exitCode);
