@@ -26,20 +26,6 @@ void SetItemState(CVarnelMenuItem* item, int state)
 
 }  // namespace
 
-int CVarnelMenuObject::IsCursorOverItem(CVarnelMenuItem* item)
-{
-    if (!item || !item->Bar || !item->Bar->Window)
-        return 0;
-    POINT pt;
-    GetCursorPos(&pt);
-    if (WindowFromPoint(pt) != item->Bar->Window)
-        return 0;
-    ScreenToClient(item->Bar->Window, &pt);
-    RECT rect;
-    item->GetRealItemRect(&rect);
-    return PtInRect(&rect, pt);
-}
-
 
 void CVarnelMenuObject::StartClickIgnoreDelay() { ClickIgnoreUntil = GetTickCount() + 165; }
 
@@ -64,7 +50,7 @@ int CVarnelMenuObject::EndTracking(CVarnelMenuItem* item)
         SendMessageA(Window, WM_CANCELMODE, 0, 0);
     TrackedItem = NULL;
     TrackingHeld = 0;
-    item->SetState(IsCursorOverItem(item) ? STATE_HOVER : STATE_NORMAL, 0);
+    item->SetState(item->IsMouseReallyOver() ? STATE_HOVER : STATE_NORMAL, 0);
     if (item->Bar)
         item->Bar->ProcessMouseMessage(WM_MOUSEMOVE, 0, 0);
     return 1;

@@ -143,6 +143,21 @@ void CVarnelMenuItem::SetState(unsigned state, int bTextOnly)
     AnimatedState = State;
 }
 
+int CVarnelMenuItem::IsMouseReallyOver()
+{
+    if (!Bar || !Bar->Window)
+        return 0;
+    POINT pt;
+    GetCursorPos(&pt);
+    // A window lying over the bar there has the pointer, not the item.
+    if (WindowFromPoint(pt) != Bar->Window)
+        return 0;
+    ScreenToClient(Bar->Window, &pt);
+    RECT rect;
+    GetRealItemRect(&rect);
+    return PtInRect(&rect, pt);
+}
+
 void CVarnelMenuItem::UpdateHotkey(int bRemoveOnly)
 {
     HWND window = Bar ? Bar->Window : NULL;

@@ -162,8 +162,6 @@ public:
     static CVarnelMenuObject* FindOpenChildPopupBar(CVarnelMenuObject* bar);
     // 1 when the item is one of this bar's items (a remembered item may have gone meanwhile).
     int IsLiveItemOfBar(CVarnelMenuItem* item);
-    // 1 when the cursor is over the item and nothing covers its bar there.
-    static int IsCursorOverItem(CVarnelMenuItem* item);
     void ProcessKeyboardMessage(UINT message, WPARAM key, LPARAM lParam);
     void ChangeKeyboardSelection(CVarnelMenuItem* item);
 

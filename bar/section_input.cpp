@@ -156,7 +156,7 @@ int CVarnelMenuSection::ProcessMouseMessage(UINT message, WPARAM, LPARAM, POINT 
         if (!bar->IsLiveItemOfBar(item))
             return 1;
         item->SetState(ITEM_STATE_CLICKED, 0);
-        item->SetState(CVarnelMenuObject::IsCursorOverItem(item) ? ITEM_STATE_MOUSEOVER : ITEM_STATE_NORMAL, 0);
+        item->SetState(item->IsMouseReallyOver() ? ITEM_STATE_MOUSEOVER : ITEM_STATE_NORMAL, 0);
         item->RedrawItem(0);
         bar->ProcessMouseMessage(WM_MOUSEMOVE, 0, 0);
         return 1;
