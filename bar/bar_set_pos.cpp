@@ -2,6 +2,7 @@
 // always-on-top bars and the deferred move shared with linked bars; and the walks over all bars
 // that bring lost bars back and find a bar's place among the always-on-top layers.
 #include "bar/menu_object.h"
+#include "support/window_helpers.h"
 
 #include "skin/skin_data.h"
 
@@ -20,28 +21,6 @@ int CapByMonitor(int value, int monitor)
 {
     return value < 0 || value > monitor ? monitor : value;
 }
-
-// Attaches this thread's input to the foreground window's thread for one move, so that a change
-// of the topmost state takes effect while another program is in front.
-class CForegroundInputLink {
-public:
-    explicit CForegroundInputLink(int wanted) : m_other(0)
-    {
-        if (!wanted)
-            return;
-        HWND foreground = GetForegroundWindow();
-        DWORD other = foreground ? GetWindowThreadProcessId(foreground, NULL) : 0;
-        if (other && other != GetCurrentThreadId() && AttachThreadInput(GetCurrentThreadId(), other, TRUE))
-            m_other = other;
-    }
-    ~CForegroundInputLink()
-    {
-        if (m_other)
-            AttachThreadInput(GetCurrentThreadId(), m_other, FALSE);
-    }
-private:
-    DWORD m_other;
-};
 
 // The asking bar and what the walk over the z-order found for it.
 struct TopmostSearch {

@@ -120,13 +120,8 @@ void CVarnelMenuItem::Activate()
     if (bar->Window && !IsWindowVisible(bar->Window))
         bar->Show(1);
     if (bar->Window) {
-        HWND foreground = GetForegroundWindow();
-        const DWORD own = GetCurrentThreadId();
-        const DWORD other = foreground ? GetWindowThreadProcessId(foreground, NULL) : own;
-        const int attach = other != own && AttachThreadInput(own, other, TRUE);
+        CForegroundInputLink link(1);
         SetForegroundWindow(bar->Window);
-        if (attach)
-            AttachThreadInput(own, other, FALSE);
     }
     if (bar->UseAutohide)
         bar->AutoHide(0, 1);

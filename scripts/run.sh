@@ -16,13 +16,6 @@ cd "$build/out"
 wine explorer /desktop=shell,1280x1024 Lunavex.exe </dev/null
 # explorer may return before Lunavex ends: wait for this build's Lunavex (other builds may run
 # their own copies beside it, each in its own Wine prefix).
-lunavex_running() {
-  local pid
-  for pid in $(pgrep -f 'Lunavex.exe'); do
-    if { tr '\0' '\n' <"/proc/$pid/environ"; } 2>/dev/null | grep -qxF "WINEPREFIX=$LUNAVEX_WINEPREFIX"; then
-      return 0
-    fi
-  done
-  return 1
-}
-while lunavex_running; do sleep 1; done
+# shellcheck source=lunavex_processes.sh
+. "$top/scripts/lunavex_processes.sh"
+while lunavex_running_in_prefix "$LUNAVEX_WINEPREFIX"; do sleep 1; done

@@ -217,3 +217,19 @@ void FlashScreenRect(const RECT* rect)
     }
     ReleaseDC(NULL, dc);
 }
+
+CForegroundInputLink::CForegroundInputLink(int wanted) : m_other(0)
+{
+    if (!wanted)
+        return;
+    HWND foreground = GetForegroundWindow();
+    DWORD other = foreground ? GetWindowThreadProcessId(foreground, NULL) : 0;
+    if (other && other != GetCurrentThreadId() && AttachThreadInput(GetCurrentThreadId(), other, TRUE))
+        m_other = other;
+}
+
+CForegroundInputLink::~CForegroundInputLink()
+{
+    if (m_other)
+        AttachThreadInput(GetCurrentThreadId(), m_other, FALSE);
+}

@@ -27,3 +27,16 @@ HICON DuplicateIconHandle(HICON icon);
 int SwapSize(SIZE* size);
 // Flashes a screen rectangle a few times so the user sees which element is meant.
 void FlashScreenRect(const RECT* rect);
+
+// For its lifetime, attaches this thread's input to the thread of the foreground window (when
+// wanted and that is another thread), so that this thread may change the foreground or the
+// topmost state while another program is in front.
+class CForegroundInputLink {
+public:
+    explicit CForegroundInputLink(int wanted);
+    ~CForegroundInputLink();
+    CForegroundInputLink(const CForegroundInputLink&) = delete;
+    CForegroundInputLink& operator=(const CForegroundInputLink&) = delete;
+private:
+    DWORD m_other;
+};

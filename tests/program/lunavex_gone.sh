@@ -1,13 +1,7 @@
 # Waits until no Lunavex runs in this Wine prefix and no window of an earlier one is left on the
 # screen, so that the next program test sees only the windows of the Lunavex it starts itself.
-lunavex_running_here() {
-  local pid
-  for pid in $(pgrep -f "Lunavex.exe" 2>/dev/null); do
-    # Other builds on this machine run their own prefixes: only ours count.
-    tr '\0' '\n' 2>/dev/null <"/proc/$pid/environ" | grep -qxF "WINEPREFIX=${WINEPREFIX:-}" && return 0
-  done
-  return 1
-}
+# shellcheck source=../../scripts/lunavex_processes.sh
+. "$(dirname "${BASH_SOURCE[0]}")/../../scripts/lunavex_processes.sh"
 lunavex_windows_left() {
   local name
   for name in "Quick Bar" "Desktop Menu" "Programs"; do
@@ -17,7 +11,7 @@ lunavex_windows_left() {
 }
 wait_lunavex_gone() { # seconds; fails when something is still there then
   for _ in $(seq $(($1 * 10))); do
-    if ! lunavex_running_here && ! lunavex_windows_left; then return 0; fi
+    if ! lunavex_running_in_prefix && ! lunavex_windows_left; then return 0; fi
     sleep 0.1
   done
   return 1
