@@ -349,10 +349,7 @@ int CVarnelMenuObject::WriteBarFile(const char* path)
     if (BlockLustrel == 1)
         w.Int("BlockLustrel", 1);
     w.Int("UseVXSkin", (int)UseVXSkin);
-    const int keptNoSave = NoSave;
     SavePosition();
-    NoSave = keptNoSave;
-    Modified = 0;
     for (int i = 0; i < MAX_BAR_SECTIONS && Sections[i]; i++)
         Sections[i]->Save(i + 1);
     return w.ok;

@@ -14,8 +14,6 @@
 
 namespace {
 
-enum { STATE_NORMAL = 6, STATE_HOVER = 7, STATE_SELECTED = 8 };
-
 void SetItemState(CVarnelMenuItem* item, int state)
 {
     if (!item || item->State == state)
@@ -36,7 +34,7 @@ int CVarnelMenuObject::StartTracking(CVarnelMenuItem* item, int bHold)
     if (TrackedItem)
         EndTracking(TrackedItem);
     TrackedItem = PopupOpenItem = item;
-    item->SetState(STATE_SELECTED, 0);
+    item->SetState(ITEM_STATE_SELECTED, 0);
     HoverTracking = 0;
     TrackingHeld = bHold;
     return 1;
@@ -50,7 +48,7 @@ int CVarnelMenuObject::EndTracking(CVarnelMenuItem* item)
         SendMessageA(Window, WM_CANCELMODE, 0, 0);
     TrackedItem = NULL;
     TrackingHeld = 0;
-    item->SetState(item->IsMouseReallyOver() ? STATE_HOVER : STATE_NORMAL, 0);
+    item->SetState(item->IsMouseReallyOver() ? ITEM_STATE_MOUSEOVER : ITEM_STATE_NORMAL, 0);
     if (item->Bar)
         item->Bar->ProcessMouseMessage(WM_MOUSEMOVE, 0, 0);
     return 1;
@@ -125,16 +123,16 @@ void CVarnelMenuObject::TrackHoveredItem(UINT message, POINT client)
         }
     }
     if (hovered == old) {
-        if (hovered && hovered->State == STATE_NORMAL)
-            SetItemState(hovered, STATE_HOVER);
+        if (hovered && hovered->State == ITEM_STATE_NORMAL)
+            SetItemState(hovered, ITEM_STATE_MOUSEOVER);
         return;
     }
     KillTimer(Window, HOVER_DELAY_TIMER_ID);
     HoverDelayItem = NULL;
     if (old && old != TrackedItem)
-        SetItemState(old, STATE_NORMAL);
+        SetItemState(old, ITEM_STATE_NORMAL);
     if (hovered && hovered != TrackedItem)
-        SetItemState(hovered, STATE_HOVER);
+        SetItemState(hovered, ITEM_STATE_MOUSEOVER);
     if (hovered) {
         const int delay = hovered->GetPopupDelay();
         if (delay >= 0) {

@@ -246,8 +246,7 @@ CVarnelMenuObject::~CVarnelMenuObject()
     CachedBackground = MemoryBitmap = NULL;
     SetSkin(NULL);
     HideVolatileLayers(0);
-    if (WindowRegion)
-        DeleteObject(WindowRegion);
+    // The window region belonged to the window, which freed it with itself; the copy is ours.
     if (WindowRegionCopy)
         DeleteObject(WindowRegionCopy);
     WindowRegion = WindowRegionCopy = NULL;

@@ -63,7 +63,6 @@ void CVarnelMenuItem::ReadKeys(HMENU parentMenu)
     RespondToWindowsKey = reader->GetBool(ITEM_KEY("RespondToWindowsKey"), 0);
     vkHotkey = reader->GetInt(ITEM_KEY("vkHotkey"), 0);
     vkHotkeyModifiers = reader->GetInt(ITEM_KEY("vkHotkeyModifiers"), 0);
-    UpdateHotkey(0);
     if (ActionClass < 0) {
         ActionClass = 0;
         if (Action > 0)
@@ -80,8 +79,13 @@ void CVarnelMenuItem::ReadKeys(HMENU parentMenu)
         }
         return;
     }
+    // Only an item that stays takes its global hot key, not a menu entry read for its title.
+    UpdateHotkey(0);
 
     IconSize = reader->GetInt(ITEM_KEY("IconSize"), IconSize);
+    // The size comes from a shared file: keep it to sizes an icon can have.
+    if (IconSize < 1 || IconSize > 256)
+        IconSize = 16;
     // Room beyond MAX_PATH so that a path too long is seen whole and refused, never cut to
     // another file's name.
     char path[MAX_PATH * 2];

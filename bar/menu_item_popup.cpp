@@ -80,10 +80,13 @@ void CVarnelMenuItem_Popup::ReadPopupKeys()
     CIniSection* reader = Bar->IniReader;
     char key[128];
 #define ITEM_KEY(name) (BuildString(key, sizeof(key), name), key)
-    char path[MAX_PATH];
+    // Room beyond the field so that a path too long is seen whole and refused, never cut to
+    // another file's name.
+    char path[MAX_PATH * 2];
+    char absolute[MAX_PATH * 2];
     reader->GetString(ITEM_KEY("Popup"), path, "");
-    if (path[0])
-        Bar->MakePathAbsolute(path, Popup, sizeof(Popup), NULL);
+    if (path[0] && Bar->MakePathAbsolute(path, absolute, sizeof(absolute), NULL) && strlen(absolute) < sizeof(Popup))
+        SafeCopy(Popup, absolute);
     Toggle = reader->GetBool(ITEM_KEY("Popup.Toggle"), 1);
     Volitle = reader->GetBool(ITEM_KEY("Popup.Volitle"), 1);
     AutoReposition = reader->GetBool(ITEM_KEY("Popup.AutoReposition"), 1);

@@ -44,16 +44,6 @@ int AskUserForReal(HWND owner, const char* text, const char* caption, UINT flags
 
 int IsBusy(CVarnelMenuObject* bar) { return bar->Moving || bar->ResizeHandle || IsBarDragActive(); }
 
-int IsLiveItemAnywhere(CVarnelMenuItem* item)
-{
-    for (HWND window = GetNextBarWindow(NULL); window; window = GetNextBarWindow(window)) {
-        CVarnelMenuObject* bar = GetBarFromWindow(window);
-        if (bar && bar->IsLiveItemOfBar(item))
-            return 1;
-    }
-    return 0;
-}
-
 const char* ItemText(CVarnelMenuItem* item)
 {
     if (item->DisplayTitle)
@@ -185,7 +175,7 @@ void CVarnelMenuSection::DragItem(CVarnelMenuItem* item)
     item->RedrawItem(0);
     g_SectionInputSeams.DragItem(bar, item);
     // A drop may have moved the item to another bar or removed it.
-    const int alive = IsLiveItemAnywhere(item);
+    const int alive = IsLiveItem(item);
     if (alive)
         item->SetState(ITEM_STATE_NORMAL, 0);
     if (GetBarFromWindow(bar->Window) == bar)

@@ -117,6 +117,8 @@ void CVarnelMenuSection::ReadKeys()
     Properties.ShowIconsByDef = reader->GetBool("Properties.ShowIconsByDef", 1);
     Properties.ShowTextByDef = reader->GetBool("Properties.ShowTextByDef", 1);
     Properties.DefaultIconSize = reader->GetInt("Properties.DefaultIconSize", 16);
+    if (Properties.DefaultIconSize < 1 || Properties.DefaultIconSize > 256)
+        Properties.DefaultIconSize = 16;
     if (!Properties.ForceValid)
         Properties.ForceValid = reader->GetBool("Properties.ForceValid", 0);
     Properties.StartOfGroup = reader->GetInt("Properties.StartOfGroup", 1);

@@ -142,6 +142,9 @@ int IsBitmapFileSound(const char* path)
     long long width, height;
     int bitCount;
     DWORD compression = BI_RGB;
+    DWORD coloursUsed = 0;
+    DWORD imageSize = 0;
+    long long entrySize = 4;
     if (infoSize == sizeof(BITMAPCOREHEADER)) {
         BITMAPCOREHEADER core;
         core.bcSize = infoSize;
@@ -150,6 +153,7 @@ int IsBitmapFileSound(const char* path)
         width = core.bcWidth;
         height = core.bcHeight;
         bitCount = core.bcBitCount;
+        entrySize = 3;
     } else if (infoSize >= sizeof(BITMAPINFOHEADER) && infoSize <= 1024) {
         BITMAPINFOHEADER info;
         info.biSize = infoSize;
@@ -159,6 +163,8 @@ int IsBitmapFileSound(const char* path)
         height = info.biHeight < 0 ? -(long long)info.biHeight : info.biHeight;
         bitCount = info.biBitCount;
         compression = info.biCompression;
+        coloursUsed = info.biClrUsed;
+        imageSize = info.biSizeImage;
     } else {
         return 0;
     }
@@ -166,12 +172,22 @@ int IsBitmapFileSound(const char* path)
         return 0;
     if (bitCount != 1 && bitCount != 4 && bitCount != 8 && bitCount != 16 && bitCount != 24 && bitCount != 32)
         return 0;
+    // The system's decoder takes the colour table and the pixels where the headers say, without
+    // looking at the file's size: everything it will read must be inside the file.
+    long long colours = coloursUsed ? (coloursUsed < 256 ? coloursUsed : 256) : (bitCount <= 8 ? 1LL << bitCount : 0);
+    long long tableEnd = (long long)sizeof(fileHeader) + infoSize + colours * entrySize;
+    if (compression == BI_BITFIELDS && infoSize == sizeof(BITMAPINFOHEADER))
+        tableEnd += 3 * sizeof(DWORD);
+    const long long dataStart = fileHeader.bfOffBits ? (long long)fileHeader.bfOffBits : tableEnd;
+    if (tableEnd > file.Size() || dataStart < tableEnd)
+        return 0;
     if (compression == BI_RGB || compression == BI_BITFIELDS) {
         long long stride = ((width * bitCount + 31) / 32) * 4;
-        if ((long long)fileHeader.bfOffBits + stride * height > file.Size())
-            return 0;
+        return dataStart + stride * height <= file.Size();
     }
-    return 1;
+    if ((compression == BI_RLE8 && bitCount == 8) || (compression == BI_RLE4 && bitCount == 4))
+        return imageSize != 0 && dataStart + imageSize <= file.Size();
+    return 0;
 }
 
 HBITMAP LoadSkinImage(HINSTANCE instance, const char* path, void** pixels, int useSystemColors)

@@ -79,6 +79,11 @@ void TileByCopying(HDC target, const PieceSource& src, int x, int y, int width, 
 void TileByPieces(HDC target, const PieceSource& src, int x, int y, int width, int height, int sourceX,
                   int sourceY, int sourceWidth, int sourceHeight, bool tileH, bool tileV)
 {
+    // Repeating a one-pixel strip is stretching it: one draw instead of one per pixel.
+    if (sourceWidth == 1)
+        tileH = false;
+    if (sourceHeight == 1)
+        tileV = false;
     int rowStep = tileV ? sourceHeight : height;
     int columnStep = tileH ? sourceWidth : width;
     for (int top = 0; top < height; top += rowStep) {

@@ -4,6 +4,7 @@
 #include "support/ini_section.h"
 #include "support/path_helpers.h"
 #include "support/safe_string.h"
+#include "support/text_helpers.h"
 
 #include <shlwapi.h>
 
@@ -48,12 +49,6 @@ void WriteKey(const char* path, const char* section, const char* key, const char
     WritePrivateProfileStringA(section, key, value, path);
 }
 
-void WriteIntKey(const char* path, const char* section, const char* key, int value)
-{
-    char text[16];
-    SafeFormat(text, sizeof(text), "%d", value);
-    WriteKey(path, section, key, text);
-}
 
 // A layer key's value: a layer number 0-9 or -1.
 int ParseLayerValue(const char* text)
@@ -88,7 +83,7 @@ void WriteLayerKeys(const char* path, const char* format, const int* flags)
             continue;
         char key[32];
         SafeFormat(key, sizeof(key), format, n++);
-        WriteIntKey(path, THEME_SECTION_OPTIONS, key, layer);
+        WriteIniInt(THEME_SECTION_OPTIONS, key, layer, path);
     }
 }
 
@@ -181,13 +176,13 @@ int WriteThemeInfo(const char* path, const CThemeInfo* info)
     char notes[THEME_NOTES_SIZE];
     NotesToStored(info->Notes, notes, sizeof(notes));
     WriteKey(path, s, "Notes", notes);
-    WriteIntKey(path, s, "AutoSaveOption", info->AutoSaveOption);
+    WriteIniInt(s, "AutoSaveOption", info->AutoSaveOption, path);
     if (info->ScreenshotType != 0)
-        WriteIntKey(path, s, "ScreenshotType", info->ScreenshotType);
+        WriteIniInt(s, "ScreenshotType", info->ScreenshotType, path);
     if (info->DisableSystrayTimeFiltering)
         WriteKey(path, s, "DisableSystrayTimeFiltering", "1");
-    WriteIntKey(path, s, "LVVersion", THEME_FILE_VERSION);
-    WriteIntKey(path, s, "UseVXSkin", info->UseVXSkin);
+    WriteIniInt(s, "LVVersion", THEME_FILE_VERSION, path);
+    WriteIniInt(s, "UseVXSkin", info->UseVXSkin, path);
     return 1;
 }
 
@@ -338,6 +333,8 @@ int IsPathInsideFolder(const char* path, const char* folder)
     if (!PathCanonicalizeA(canonicalPath, path) || !PathCanonicalizeA(canonicalFolder, folder))
         return 0;
     size_t len = strlen(canonicalFolder);
+    if (len == 0)
+        return 0;
     if (canonicalFolder[len - 1] != '\\' && !SafeAppend(canonicalFolder, "\\"))
         return 0;
     len = strlen(canonicalFolder);
@@ -442,8 +439,11 @@ int CThemeFileWriter::Commit()
     DWORD attributes = GetFileAttributesA(m_path);
     if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_READONLY))
         SetFileAttributesA(m_path, attributes & ~FILE_ATTRIBUTE_READONLY);
-    if (!MoveFileExA(m_temp, m_path, MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
+    if (!MoveFileExA(m_temp, m_path, MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
+        if (attributes != INVALID_FILE_ATTRIBUTES)
+            SetFileAttributesA(m_path, attributes);
         return 0;
+    }
     m_temp[0] = '\0';
     WritePrivateProfileStringA(NULL, NULL, NULL, m_path);
     return 1;

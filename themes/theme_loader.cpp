@@ -278,12 +278,13 @@ int SaveThemeFile(const char* path, int bForceShot, int bSkipBars)
         WriteThemeInfo(writer.GetTempPath(), &info);
         WriteOpenBarEntries(writer.GetTempPath(), entries.data(), static_cast<int>(entries.size()));
         WriteThemeOptions(writer.GetTempPath(), IsTaskbarHiddenByTheme(), LayerVolatileFlags, LayerHiddenFlags);
+        // Into the copy too, so that the theme file is replaced once and never half written.
+        SaveDesktopPopupSettings(writer.GetTempPath());
         written = writer.Commit();
     }
     ThemeSaving = 0;
     if (!written)
         return 0;
-    SaveDesktopPopupSettings(themePath);
     SetCurrentThemePath(themePath);
     ThemeModified = 0;
     return 1;

@@ -104,9 +104,10 @@ bool WaitForExit(HANDLE process, DWORD* exitCode)
     DWORD start = GetTickCount();
     for (;;) {
         PumpPending();
-        DWORD left = Deadline - (GetTickCount() - start);
-        if (GetTickCount() - start >= Deadline)
+        const DWORD elapsed = GetTickCount() - start;
+        if (elapsed >= Deadline)
             return false;
+        const DWORD left = Deadline - elapsed;
         DWORD r = MsgWaitForMultipleObjects(1, &process, FALSE, left, QS_ALLINPUT);
         if (r == WAIT_OBJECT_0) {
             PumpPending();
@@ -738,7 +739,8 @@ int main(int argc, char** argv)
     else if (scenario == "desktop-click" && argc > 2)
         r = DesktopClick(argv[2]);
     else
-        std::printf("usage: lvdriver second-start | handover | still-starting | close | options\n");
+        std::printf("usage: lvdriver second-start | handover | still-starting | close | options | desktop-menu |\n"
+                    "               desktop-click <result file>\n");
     EndAllStarted();
     return r || Failures ? 1 : 0;
 }

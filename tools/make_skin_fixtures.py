@@ -12,9 +12,10 @@ def tga_header(width, height, bits=32, descriptor=8, id_length=0):
     return struct.pack("<BBB5sHHHHBB", id_length, 0, 2, b"\0" * 5, 0, 0, width, height, bits, descriptor)
 
 
-def bmp_header(width, height, bits, data_size, offset=54):
+def bmp_header(width, height, bits, data_size, offset=54, compression=0, image_size=None):
+    image_size = data_size if image_size is None else image_size
     return (struct.pack("<2sIHHI", b"BM", offset + data_size, 0, 0, offset) +
-            struct.pack("<IiiHHIIiiII", 40, width, height, 1, bits, 0, data_size, 2835, 2835, 0, 0))
+            struct.pack("<IiiHHIIiiII", 40, width, height, 1, bits, compression, image_size, 2835, 2835, 0, 0))
 
 
 def main():
@@ -52,6 +53,14 @@ def main():
         f.write(bmp_header(64, 64, 24, 64 * 64 * 3)[:54] + bytes(10))
     with open(os.path.join(out, "badoffset.bmp"), "wb") as f:
         f.write(bmp_header(2, 2, 24, 16, offset=0x7FFFFFF0) + bytes(16))
+    # 8 bits a pixel: the colour table of 256 entries is missing, the pixels start "nowhere" (0)
+    # or inside the header, or the run-length data has no size.
+    with open(os.path.join(out, "notable8.bmp"), "wb") as f:
+        f.write(bmp_header(4, 4, 8, 16) + bytes(16))
+    with open(os.path.join(out, "zerooffset8.bmp"), "wb") as f:
+        f.write(bmp_header(4, 4, 8, 16, offset=0) + bytes(16))
+    with open(os.path.join(out, "rle8_nosize.bmp"), "wb") as f:
+        f.write(bmp_header(4, 4, 8, 16, offset=54 + 1024, compression=1, image_size=0) + bytes(1024 + 16))
     with open(os.path.join(out, "garbage.bmp"), "wb") as f:
         f.write(b"this is not a picture\r\n")
     with open(os.path.join(out, "old.bmp.old"), "wb") as f:

@@ -35,8 +35,7 @@ wait_for '[ "$(map_state "Quick Bar")" = IsViewable ]' 40 || fail "the toolbar i
 [ "$(map_state "Desktop Menu")" != IsViewable ] || fail "the Desktop Menu is shown"
 
 (cd "$work" && wine explorer /desktop=shell,1280x1024 lvdriver.exe close >"$work/close.log" 2>&1 </dev/null)
-running() { pgrep -f -- "$(basename "$work").*Lunavex.exe|Lunavex.exe" >/dev/null 2>&1 && xwininfo -name "Quick Bar" >/dev/null 2>&1; }
-wait_for '! running' 30 || fail "Lunavex did not end after WM_CLOSE"
+wait_lunavex_gone 30 || fail "Lunavex did not end after WM_CLOSE"
 grep -q '; before' "$work/Velmora.ini" && fail "the theme was not saved"
 grep -q 'LVVersion=200' "$work/Velmora.ini" || fail "the saved theme lacks its version"
 grep -qi '^Bar1=Bars\\desktopmenu\.lvbar' "$work/Velmora.ini" || fail "the saved theme lost its desktop menu"

@@ -10,6 +10,12 @@
 # Needs DISPLAY and WINEPREFIX with a running wineserver (as scripts/test.sh provides).
 set -u
 work="$(mktemp -d)"
+cleanup() {
+  # The driver ends on its own deadlines; this is for a run that was broken off.
+  for pid in $(pgrep -f -- "$(basename "$work")" 2>/dev/null); do kill "$pid" 2>/dev/null || true; done
+  rm -rf "$work"
+}
+trap cleanup EXIT
 out="$work/program"
 mkdir -p "$out"
 cp "$1/Lunavex.exe" "$1/lvdriver.exe" "$out/"
@@ -19,12 +25,6 @@ cp -r "$2/." "$out/"
 grep -q '^\[DesktopVelmoraBars\]' "$out/Velmora.ini" && { echo "FAIL: the theme has desktop menu settings already"; exit 1; }
 printf '\r\n[DesktopVelmoraBars]\r\nBar#1=Desktop Menu\r\nvkHotkey=120\r\nvkHotkeyModifiers=6\r\n' >>"$out/Velmora.ini"
 result="$work/result.txt"
-cleanup() {
-  # The driver ends on its own deadlines; this is for a run that was broken off.
-  for pid in $(pgrep -f -- "$(basename "$work")" 2>/dev/null); do kill "$pid" 2>/dev/null || true; done
-  rm -rf "$work"
-}
-trap cleanup EXIT
 # shellcheck source=result_lines.sh
 . "$(dirname "$0")/result_lines.sh"
 # shellcheck source=lunavex_gone.sh

@@ -53,7 +53,8 @@ TEST(SkinImages, DamagedOrUnsupportedFilesGiveNoImage)
         EXPECT_EQ(nullptr, ReadTgaFile(Image(file).c_str(), &pixels)) << file;
         EXPECT_EQ(nullptr, pixels) << file;
     }
-    const char* bitmaps[] = {"huge.bmp", "truncated.bmp", "badoffset.bmp", "garbage.bmp", "missing.bmp"};
+    const char* bitmaps[] = {"huge.bmp",        "truncated.bmp",   "badoffset.bmp", "notable8.bmp",
+                             "zerooffset8.bmp", "rle8_nosize.bmp", "garbage.bmp",   "missing.bmp"};
     for (const char* file : bitmaps) {
         EXPECT_EQ(0, IsBitmapFileSound(Image(file).c_str())) << file;
         void* pixels = (void*)1;
