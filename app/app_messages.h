@@ -1,8 +1,11 @@
 #pragma once
 // The main window's private message numbers, command ids, timer and registered-message strings.
+// Names the bars or the shared state use too are spelled in their headers, included here.
 #include <windows.h>
 
+#include "bar/bar_messages.h"
 #include "resources/resource.h"
+#include "state/state_messages.h"
 
 // Private message numbers the main window handles (or relays).
 #define WM_WIDGETCLOSE 0x40D
@@ -11,7 +14,6 @@
 #define WM_DRAGBARDROP 0x4F5
 #define WM_DRAGBARCANCEL 0x4F6
 #define WM_TRAYICONNOTIFY 0x5AD
-#define WM_TRIMWORKINGSET 0x736
 #define WM_HELPERLINESHOOK 0x7AA
 #define WM_SHELLTRAYCOMMAND 0x7DF
 #define WM_AFTERTHEMELOAD 0xBCE
@@ -32,14 +34,10 @@
 // Window classes, titles, properties and atoms of the start and the main window.
 #define LV_MAIN_CLASS "Velmora Main"
 #define LV_MAIN_TITLE "Velmora"
-#define LV_TOOLBAR_CLASS "Velmora Toolbar"
-#define LV_TOOLBAR_DESKTOP_CLASS "Velmora Toolbar DESKTOP"
 #define LV_HELPERLINES_CLASS "LVHelperLines"
 #define LV_START_ATOM "Velmora Starting"
 #define LV_DEBUG_ATOM "LV2_DEBUG"
 #define LV_MAIN_WINDOW_PROP "LVMainWindow"
-#define LV_WIDGET_PROP "QVWidget"
-#define LV_STATSMONITOR_PROP "lpStatsMonitor"
 #define LV_WINTAB_ATOM "LVWinTabEnabled"
 #define LV_SHELLHOOK_DLL "ShellHook.dll"
 
@@ -51,32 +49,14 @@
 #define LVSTR_HIDEMENUSISWNDALLOWED "HideMenus - IsWndAllowed"
 #define LVSTR_EXITVXCONVERTER "ExitVXConverter"
 #define LVSTR_ACTIVATETASKBAR "CMenuItem - ActivateTaskbar"
-#define LVSTR_DESKTOPRIGHTCLICK "LV Desktop Right Click"
 #define LVSTR_V13TEST "v1.3 Test"
 #define LVSTR_INVOKESHORTCUTCOMMAND "WM_INVOKESHORTCUTCOMMAND"
 #define LVSTR_FOLDERMENUEXEPIDL "WM_FOLDERMENUEXEPIDL"
 #define LVSTR_SHOWTRAYICON "ShowTrayIcon"
-#define LVSTR_VOLITLECLOSE "VolitleClose"
-#define LVSTR_VOLITLELAYERCHECK "VolitleLayerCheck"
 #define LVSTR_REMOVETEMPNOCLOSEVOLITLE "LV - WM_REMOVE_TEMP_NOCLOSEVOLITLE"
-#define LVSTR_ONTOPAPPSHOWNORHIDDEN "MyOnTopApp ShownOrHidden"
-#define LVSTR_THEMECLOSINGCHECKMODIFIED "Theme is closing... check for modified!"
 #define LVSTR_SWAPITEMS "SwapItems (Behavior)"
-#define LVSTR_REMOVEITEMDELAY "Remove Item Delay"
-#define LVSTR_REMOVESECTIONDELAY "Remove Section Delay"
-#define LVSTR_CLOSEBARDELAY "Close Bar Delay"
-#define LVSTR_CHECKFORUNASSOCIATEDTOCLOSE "CheckForUnassociatedToClose"
 #define LVSTR_TIMEFILTERING "TimeFiltering Dis/Enabled!"
 #define LVSTR_HIDETASKBARINTERNAL "HideTaskbarInternal"
-#define LVSTR_UPDATEHIDDENLAYERS "UpdateHiddenLayers"
-#define LVSTR_GETAFTERWINDOWONTOP "Get After Window - Always On Top"
-#define LVSTR_MENUOBJECTNEWPOPUP "CMenuObject New Popup!"
-#define LVSTR_MENUOBJECTTHEMELOADED "CMenuObject ThemeLoaded"
-#define LVSTR_MENUOBJECTCREATED "CMenuObject Created"
-#define LVSTR_MENUOBJECTCLOSING "CMenuObject Closing"
-#define LVSTR_MENUOBJECTCLOSED "CMenuObject Closed"
-#define LVSTR_MENUOBJECTSHOWING "CMenuObject Showing"
-#define LVSTR_MENUOBJECTHIDING "CMenuObject Hiding"
 #define LVSTR_CALLRUNDIALOG "CallRunDialog"
 #define LVSTR_TASKBARCREATED "TaskbarCreated"
 #define LVSTR_GUISELECTITEMDELAY "GUI_SelectItem Delay"

@@ -1,9 +1,10 @@
 #include "app/bar_drag.h"
+#include "bar/bar_messages.h"
 
 #include "app/app_messages.h"
 #include "app/component_hooks.h"
 #include "bar/bar_list.h"
-#include "bar/menu_item.h"
+#include "bar/item/menu_item.h"
 #include "bar/menu_object.h"
 #include "support/monitors.h"
 
@@ -36,8 +37,8 @@ bool HasFullCaption(HWND window)
 
 bool StopsDrag(HWND window, bool pluginCounts)
 {
-    return HasFullCaption(window) || GetPropA(window, LV_WIDGET_PROP) ||
-           (pluginCounts && GetPropA(window, "PluginItem"));
+    return HasFullCaption(window) || GetPropA(window, LV_QVWIDGET_PROP) ||
+           (pluginCounts && GetPropA(window, LV_PLUGINITEM_PROP));
 }
 
 HWND ParentOf(HWND window)

@@ -3,13 +3,8 @@
 // x and y in wParam and lParam), and the drag a section starts itself.
 #include <windows.h>
 
-// Starts dragging the bar window while the left button is down; with capture the bar comes to
-// the front and takes the mouse at once.
-void BeginBarDrag(HWND barWindow, int capture);
-// The next drop is ignored (a section consumed the button release itself).
-void SuppressBarDragEnd();
-// 1 while a bar is dragged with the mouse captured.
-int IsBarDragActive();
+#include "app/app_services.h"
+
 
 // The bar window a drop at the point may start dragging, or NULL: a bar of ours under the point
 // that does not sit inside a captioned window, a hosted widget or a plug-in's window.

@@ -1,18 +1,19 @@
 #include "app/component_hooks.h"
 
 #include "app/desktop_handler.h"
-#include "app/global_options.h"
-#include "app/global_state.h"
 #include "app/menu_hiding.h"
+#include "app/options_dialog.h"
 #include "app/stats_monitor.h"
 #include "bar/bar_list.h"
 #include "bar/bar_placement.h"
 #include "bar/menu_object.h"
 #include "editor/editor_services.h"
+#include "skin/skin_cache.h"
+#include "state/global_options.h"
+#include "state/global_state.h"
 #include "support/safe_string.h"
 #include "themes/theme_lifecycle.h"
 #include "themes/theme_loader.h"
-#include "skin/skin_cache.h"
 
 #include <new>
 

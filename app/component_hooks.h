@@ -5,12 +5,12 @@
 // noted beside it).
 #include <windows.h>
 
+#include "app/app_services.h"
+
 class CVarnelMenuObject;
 class CVarnelMenuSection;
 class CVarnelMenuItem;
 
-// Opens the skin in the external skin editor; 1 when the editor was activated or started.
-int EditSkinInEditor(const char* skinPath);
 
 // Start of the process.
 int IsFirstRunOfProgram();                 // 1: no settings written yet
@@ -66,7 +66,6 @@ void ShellMonitorWindowCreated(HWND window);
 void ShellMonitorWindowDestroyed(HWND window);
 void ShellMonitorSeesMessage(UINT message, WPARAM wParam, LPARAM lParam);
 void HelperLinesMainHookEntry();
-int IsDesktopHandlerBarWindow(HWND window);
 
 
 // Commands that open or run other components.
@@ -107,7 +106,6 @@ void GetBarRectWithAutohide(CVarnelMenuObject* bar, RECT* rect);
 void UserSetBarPosition(CVarnelMenuObject* bar, int x, int y);
 void PassMouseMoveToBar(CVarnelMenuObject* bar, int x, int y);
 // The editor's side of removing elements and closing bars.
-void RemoveThemeTreeNodeOf(const void* element);
 void RefillEditorElementLists();
 void TellEditorElementDeleted(const void* element);
 void SuspendThemeEditorPages(int suspend);

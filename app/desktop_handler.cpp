@@ -3,15 +3,15 @@
 
 #include <cstring>
 
-#include "app/global_options.h"
-#include "app/global_state.h"
 #include "app/startup.h"
 #include "bar/bar_list.h"
-#include "bar/menu_item_popup.h"
+#include "bar/item/menu_item_popup.h"
 #include "bar/menu_object.h"
-#include "bar/menu_section.h"
+#include "bar/section/menu_section.h"
 #include "resources/resource.h"
 #include "skin/skin_cache.h"
+#include "state/global_options.h"
+#include "state/global_state.h"
 #include "support/safe_string.h"
 #include "support/text_helpers.h"
 #include "support/window_helpers.h"

@@ -5,6 +5,8 @@
 // [DesktopVelmoraBars] settings and dialog 1108.
 #include <windows.h>
 
+#include "app/app_services.h"
+
 class CVarnelMenuObject;
 class CVarnelMenuItem_Popup;
 
@@ -14,11 +16,8 @@ class CVarnelMenuItem_Popup;
 #define DESKTOP_MENU_TITLE "Desktop Menu"
 
 void CreateDesktopHandlerBar(HINSTANCE instance);
-// keepObject 0 deletes the bar; otherwise only forgets it (its item is being deleted with it).
-void DestroyDesktopHandlerBar(int keepObject);
 CVarnelMenuItem_Popup* GetDesktopPopupItem();
 CVarnelMenuObject* GetDesktopHandlerBar();
-int IsDesktopHandlerBar(CVarnelMenuObject* bar);
 
 // Pops the listed bars up at the point (screen coordinates), or at the cursor when point is null.
 void ShowDesktopPopup(const POINT* point);

@@ -3,7 +3,7 @@
 // requests, and passes every notification on to all bars.
 #include <windows.h>
 
-#include "app/global_state.h"
+#include "state/global_state.h"
 
 class CVarnelMenuObject;
 class CVarnelMenuSection;

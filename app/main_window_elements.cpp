@@ -1,10 +1,10 @@
 // Removing items and sections and releasing bars once the handling that asked for it is over.
 #include "app/component_hooks.h"
 #include "app/main_window.h"
-#include "bar/menu_item.h"
-#include "bar/menu_object.h"
 #include "bar/bar_list.h"
-#include "bar/menu_section.h"
+#include "bar/item/menu_item.h"
+#include "bar/menu_object.h"
+#include "bar/section/menu_section.h"
 
 namespace {
 

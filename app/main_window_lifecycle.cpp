@@ -2,10 +2,10 @@
 // fixed order and stop in the reverse one.
 #include "app/app_messages.h"
 #include "app/component_hooks.h"
-#include "app/global_options.h"
 #include "app/main_window.h"
 #include "app/startup.h"
 #include "bar/bar_list.h"
+#include "state/global_options.h"
 #include "support/monitors.h"
 #include "support/os_version.h"
 #include "support/path_helpers.h"

@@ -19,7 +19,7 @@ int ConfirmSafeModeStart(int cleanBoot)
 
 BOOL CALLBACK PostOrphanedWidgetsQuit(HWND window, LPARAM)
 {
-    HANDLE host = GetPropA(window, LV_WIDGET_PROP);
+    HANDLE host = GetPropA(window, LV_QVWIDGET_PROP);
     if (host && !IsWindow(static_cast<HWND>(host)))
         PostMessageA(window, WM_WIDGETCLOSE, 0, 0);
     return TRUE;

@@ -3,7 +3,9 @@
 // and the one message loop.
 #include <windows.h>
 
-#include "app/global_state.h"
+#include "app/app_services.h"
+
+#include "state/global_state.h"
 
 // 1 only on a first run the user started; cleared once the editor opened after the first theme load.
 extern int StartedByUser;
@@ -33,8 +35,6 @@ int HandOverToRunningInstance(const char* commandLine);
 int RegisterWindowClasses(HINSTANCE instance);
 // Creates the hidden main window, which starts every service; returns it or NULL.
 HWND CreateMainWindow(HINSTANCE instance);
-// Gives a window the program's small and big icons.
-void SetWindowIcons(HWND window);
 HICON GetSmallProgramIcon();
 
 // Every modeless dialog procedure calls this first with each message it receives.

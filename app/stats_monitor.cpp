@@ -1,5 +1,7 @@
 #include "app/stats_monitor.h"
 
+#include "app/app_services.h"
+
 #include "app/app_messages.h"
 
 #include "support/os_version.h"
@@ -84,6 +86,12 @@ HWND CStatsMonitor::FindDesktopView()
     if (view)
         TaskListWindows[2] = view;
     return view;
+}
+
+void TellStatsMonitorBarsChanged(CStatsMonitor* monitor)
+{
+    if (monitor)
+        monitor->OnBarsChanged();
 }
 
 void CStatsMonitor::OnBarsChanged()

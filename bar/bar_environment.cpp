@@ -1,10 +1,11 @@
 #include "bar/bar_environment.h"
 
-#include "app/global_options.h"
-#include "app/global_state.h"
-#include "app/startup.h"
+#include "app/app_services.h"
+#include "bar/bar_layers.h"
 #include "bar/tab_order.h"
-#include "themes/theme_lifecycle.h"
+#include "state/global_options.h"
+#include "state/global_state.h"
+#include "themes/theme_services.h"
 
 HWND BarRecentlyActivatedWindow()
 {

@@ -6,11 +6,11 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "app/global_options.h"
-#include "app/global_state.h"
 #include "bar/bar_file_seams.h"
-#include "bar/menu_item.h"
-#include "bar/menu_section.h"
+#include "bar/item/menu_item.h"
+#include "bar/section/menu_section.h"
+#include "state/global_options.h"
+#include "state/global_state.h"
 #include "support/file_dialogs.h"
 #include "support/ini_section.h"
 #include "support/path_helpers.h"

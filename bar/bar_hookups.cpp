@@ -4,15 +4,15 @@
 
 #include <cstring>
 
-#include "app/global_state.h"
-#include "app/stats_monitor.h"
+#include "app/app_services.h"
 #include "bar/bar_list.h"
 #include "bar/tab_order.h"
 #include "skin/skin_cache.h"
+#include "state/global_state.h"
 #include "support/ini_section.h"
 #include "support/monitors.h"
 #include "support/safe_string.h"
-#include "themes/theme_lifecycle.h"
+#include "themes/theme_services.h"
 
 void CVarnelMenuObject::OnWindowCreated()
 {
@@ -77,8 +77,8 @@ void CVarnelMenuObject::SelectMonitorByName()
 
 void CVarnelMenuObject::OnAutohideBarsChanged()
 {
-    if (UseAutohide && StatsMonitor)
-        StatsMonitor->OnBarsChanged();
+    if (UseAutohide)
+        TellStatsMonitorBarsChanged(StatsMonitor);
 }
 
 CVarnelMenuObject* CVarnelMenuObject::FindDesktopMenuBar()

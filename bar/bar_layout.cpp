@@ -4,7 +4,7 @@
 
 #include <cstring>
 
-#include "bar/menu_section.h"
+#include "bar/section/menu_section.h"
 #include "skin/skin_data.h"
 
 namespace {

@@ -5,7 +5,7 @@
 #include <cstring>
 
 #include "bar/bar_menu_track.h"
-#include "bar/menu_item_popup.h"
+#include "bar/item/menu_item_popup.h"
 #include "bar/menu_object.h"
 #include "support/safe_string.h"
 

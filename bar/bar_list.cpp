@@ -1,11 +1,11 @@
 #include "bar/bar_list.h"
 
-#include "app/app_messages.h"
-#include "app/component_hooks.h"
-#include "app/main_window.h"
-#include "bar/menu_item.h"
+#include "app/app_services.h"
+#include "bar/bar_messages.h"
+#include "bar/item/menu_item.h"
 #include "bar/menu_object.h"
-#include "bar/menu_section.h"
+#include "bar/section/menu_section.h"
+#include "state/global_state.h"
 
 #include <cstring>
 
@@ -187,8 +187,8 @@ int CloseUnassociatedBarProc(HWND window, LPARAM param)
     // the theme lists (a floating toolbar, a menu no item opens) is the user's and stays open.
     if (bar && !bar->IsInternalBar && !IsDesktopHandlerBarWindow(window) && !bar->LinkedPopupItem &&
         !bar->BarPath[0]) {
-        RegisterMainWindowMessages();
-        SendMessageA(GetMainWindow(), MainMessages.CloseBarDelay, reinterpret_cast<WPARAM>(bar), 0);
+        static const UINT closeBarDelay = RegisterWindowMessageA(BARSTR_CLOSEBARDELAY);
+        SendMessageA(GetMainWindow(), closeBarDelay, reinterpret_cast<WPARAM>(bar), 0);
         *reinterpret_cast<int*>(param) = 1;
     }
     return 1;
@@ -211,8 +211,8 @@ BOOL CALLBACK CloseThreadDialogProc(HWND window, LPARAM param)
 void CloseUnassociatedBars(int pass)
 {
     if (pass == 0) {
-        RegisterMainWindowMessages();
-        PostMessageA(GetMainWindow(), MainMessages.CheckForUnassociatedToClose, 1, 0);
+        static const UINT checkUnassociated = RegisterWindowMessageA(BARSTR_CHECKFORUNASSOCIATEDTOCLOSE);
+        PostMessageA(GetMainWindow(), checkUnassociated, 1, 0);
         return;
     }
     int closed = 0;
@@ -222,4 +222,13 @@ void CloseUnassociatedBars(int pass)
 void CloseThreadDialogs(int all)
 {
     EnumWindows(CloseThreadDialogProc, all ? -1 : 0);
+}
+
+int FindBarByTitleProc(HWND barWindow, LPARAM title)
+{
+    CVarnelMenuObject* bar = GetBarFromWindow(barWindow);
+    const char* wanted = reinterpret_cast<const char*>(title);
+    if (!bar || !wanted || bar->IsInternalBar)
+        return 1;
+    return _stricmp(bar->Title, wanted) == 0 ? 0 : 1;
 }

@@ -39,10 +39,6 @@ int IsLiveBar(const CVarnelMenuObject* bar);
 int IsLiveSection(const void* section);
 int IsLiveItem(const void* item);
 
-// 1 when the pointer is a section, or an item, of a bar in the list.
-int IsLiveSection(const void* section);
-int IsLiveItem(const void* item);
-
 // A message as the main window passes it to every bar.
 struct CForwardBlock {
     DWORD reserved;
@@ -64,3 +60,7 @@ int UsesVexilarSkinProc(HWND window, LPARAM param);
 void CloseUnassociatedBars(int pass);
 // Confirms (IDOK, lParam -1 when all, else 0) and closes every dialog of this thread.
 void CloseThreadDialogs(int all);
+
+// Bar enumeration callback (param: the title): 0 (stop) at the first bar, other than the desktop
+// handler bar, whose title equals the title ignoring case; 1 (go on) otherwise.
+int FindBarByTitleProc(HWND barWindow, LPARAM title);

@@ -1,11 +1,12 @@
 // Reading a bar file into the bar: its [Object] keys, its sections and their items.
+#include "bar/bar_messages.h"
 #include "bar/menu_object.h"
 
 #include <cstdlib>
 #include <cstring>
 
-#include "bar/menu_item.h"
-#include "bar/menu_section.h"
+#include "bar/item/menu_item.h"
+#include "bar/section/menu_section.h"
 #include "support/ini_section.h"
 #include "support/path_helpers.h"
 #include "support/safe_string.h"
@@ -154,7 +155,7 @@ void CVarnelMenuObject::LoadObjectKeys(CIniSection& reader, int bShow)
     }
     BlockLustrel = reader.GetBool("BlockLustrel", 0);
     if (BlockLustrel && Window)
-        RemovePropA(Window, "ADDSHADOW");
+        RemovePropA(Window, LV_ADDSHADOW_PROP);
     SetAsHidden = reader.GetBool("SetAsHidden", 0);
     if (SetAsHidden)
         bShow = 0;
@@ -183,7 +184,7 @@ void CVarnelMenuObject::LoadObjectKeys(CIniSection& reader, int bShow)
     if (bShow)
         Show(0);
     if (Owner)
-        SendMessageA(Owner, RegisterWindowMessageA("CMenuObject ThemeLoaded"), (WPARAM)this, 0);
+        SendMessageA(Owner, RegisterWindowMessageA(BARSTR_MENUOBJECTTHEMELOADED), (WPARAM)this, 0);
     OnAutohideBarsChanged();
 }
 

@@ -6,6 +6,8 @@
 // Private message numbers on bar windows.
 #define WM_BARACTIVATE 0x2698
 #define WM_SHELLHOOK_WINKEY 0x2A80
+// Posted to the main window once a bar is gone, so the process gives memory back.
+#define WM_TRIMWORKINGSET 0x736
 // WM_APPBARNOTIFY (0x749) comes with the application desktop toolbar helpers.
 #include "support/monitors.h"
 
@@ -18,6 +20,10 @@
 #define AUTOHIDE_SLIDE_TIMER_ID 7535
 #define AUTOHIDE_CHECK_TIMER_ID 7536
 
+// The bar window classes.
+#define LV_TOOLBAR_CLASS "Velmora Toolbar"
+#define LV_TOOLBAR_DESKTOP_CLASS "Velmora Toolbar DESKTOP"
+
 // Window properties of bar windows and of the windows bars look at.
 #define LV_ADDSHADOW_PROP "ADDSHADOW"
 #define LV_TOOLTIPS_PROP "hwndToolTips"
@@ -27,6 +33,13 @@
 #define LV_NOCLOSEVOLITLE_PROP "LV-NOCLOSEVOLITLESTEMPLY"
 #define LV_PLUGINITEM_PROP "PluginItem"
 #define LV_QVWIDGET_PROP "QVWidget"
+// The main window's shell-hook client, which bars copy when they are made.
+#define LV_STATSMONITOR_PROP "lpStatsMonitor"
+
+// Atoms an item with RespondToWindowsKey keeps while it exists: the shell hook reports the
+// Windows key only while one of them does.
+#define LV_WINKEY_ATOM "Lunavex-RespondToWinKey"
+#define LV_WINKEY2_ATOM "Lunavex-RespondToWinKey2"
 
 // Registered messages of the bar windows.
 #define BARSTR_FORMATEDMSGFROMPLUGIN "FormatedMsg From Plugin"
@@ -47,6 +60,19 @@
 #define BARSTR_UPDATEHIDDENLAYERS "UpdateHiddenLayers"
 #define BARSTR_JOINTHEDEFER "JoinTheDefer"
 #define BARSTR_JOINTHEDEFERDONE "JoinTheDefer-Done"
+#define BARSTR_MENUOBJECTCREATED "CMenuObject Created"
+#define BARSTR_MENUOBJECTCLOSED "CMenuObject Closed"
+#define BARSTR_MENUOBJECTNEWPOPUP "CMenuObject New Popup!"
+#define BARSTR_MENUOBJECTTHEMELOADED "CMenuObject ThemeLoaded"
+#define BARSTR_THEMECLOSINGCHECKMODIFIED "Theme is closing... check for modified!"
+#define BARSTR_REMOVEITEMDELAY "Remove Item Delay"
+#define BARSTR_REMOVESECTIONDELAY "Remove Section Delay"
+#define BARSTR_DESKTOPRIGHTCLICK "LV Desktop Right Click"
+#define BARSTR_RESETPOPUP "CMenuItem - ResetPopup"
+#define BARSTR_THEMELOADINGALMOSTDONE "LV Theme Loading Almost Done"
+#define BARSTR_CLOSEBARDELAY "Close Bar Delay"
+#define BARSTR_CHECKFORUNASSOCIATEDTOCLOSE "CheckForUnassociatedToClose"
+#define BARSTR_SKINCHANGING "This CMenuObject Skin Changing"
 
 // Their identifiers, registered once.
 struct CBarMessages {

@@ -2,9 +2,9 @@
 // grips between flexible sections, and the repeat timer that scroll arrows follow while pressed.
 #include "bar/menu_object.h"
 
-#include "app/bar_drag.h"
-#include "bar/menu_item.h"
-#include "bar/menu_section.h"
+#include "app/app_services.h"
+#include "bar/item/menu_item.h"
+#include "bar/section/menu_section.h"
 #include "skin/skin_data.h"
 #include "support/monitors.h"
 

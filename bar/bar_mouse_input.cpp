@@ -3,14 +3,13 @@
 // Moves, resizes and grip drags come first (bar_mouse_drag.cpp).
 #include "bar/menu_object.h"
 
-#include "app/bar_drag.h"
-#include "app/desktop_handler.h"
+#include "app/app_services.h"
+#include "bar/bar_link_menu.h"
 #include "bar/bar_list.h"
 #include "bar/bar_messages.h"
-#include "bar/menu_item.h"
-#include "bar/menu_section.h"
-#include "bar/bar_link_menu.h"
-#include "editor/bar_edit_menu.h"
+#include "bar/item/menu_item.h"
+#include "bar/section/menu_section.h"
+#include "editor/editor_services.h"
 
 namespace {
 

@@ -1,4 +1,5 @@
 // The bar's construction and destruction, reference counting and bookkeeping.
+#include "bar/bar_messages.h"
 #include "bar/menu_object.h"
 
 #include <commctrl.h>
@@ -6,12 +7,12 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "bar/menu_item.h"
-#include "bar/menu_section.h"
-#include "app/app_messages.h"
-#include "app/global_state.h"
+#include "bar/bar_layers.h"
 #include "bar/bar_list.h"
+#include "bar/item/menu_item.h"
+#include "bar/section/menu_section.h"
 #include "skin/skin_cache.h"
+#include "state/global_state.h"
 #include "support/safe_string.h"
 
 const char* const BAR_WINDOW_CLASS = LV_TOOLBAR_CLASS;
@@ -160,8 +161,8 @@ CVarnelMenuObject::CVarnelMenuObject(HWND owner)
         return;
     Owner = owner;
     Instance = (HINSTANCE)GetWindowLongPtrA(owner, GWLP_HINSTANCE);
-    StatsMonitor = (CStatsMonitor*)GetPropA(owner, "lpStatsMonitor");
-    SendMessageA(owner, RegisterWindowMessageA("CMenuObject Created"), (WPARAM)this, 0);
+    StatsMonitor = (CStatsMonitor*)GetPropA(owner, LV_STATSMONITOR_PROP);
+    SendMessageA(owner, RegisterWindowMessageA(BARSTR_MENUOBJECTCREATED), (WPARAM)this, 0);
     if (!Instance)
         return;
 
@@ -172,7 +173,7 @@ CVarnelMenuObject::CVarnelMenuObject(HWND owner)
     if (!Window)
         return;
     OnWindowCreated();
-    SetPropA(Window, "ADDSHADOW", (HANDLE)1);
+    SetPropA(Window, LV_ADDSHADOW_PROP, (HANDLE)1);
     SetWindowLongPtrA(Window, GWLP_USERDATA, 0x49474541);
     UpdateHiddenLayers();
 
@@ -185,7 +186,7 @@ CVarnelMenuObject::CVarnelMenuObject(HWND owner)
                                     CW_USEDEFAULT, CW_USEDEFAULT, Window, NULL, Instance, NULL);
     if (ToolTipWindow) {
         SendMessageA(ToolTipWindow, TTM_SETMAXTIPWIDTH, 0, 800);
-        SetPropA(Window, "hwndToolTips", ToolTipWindow);
+        SetPropA(Window, LV_TOOLTIPS_PROP, ToolTipWindow);
         SetWindowPos(ToolTipWindow, HWND_TOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
     }
 }
@@ -204,7 +205,7 @@ CVarnelMenuObject::~CVarnelMenuObject()
             SendMessageA(page, WM_COMMAND, 1, (LPARAM)-1);
     }
     const int wasModified = Modified;
-    ProcessUserMessage(RegisterWindowMessageA("Theme is closing... check for modified!"), 0, 0);
+    ProcessUserMessage(RegisterWindowMessageA(BARSTR_THEMECLOSINGCHECKMODIFIED), 0, 0);
     if (IsInternalBar)
         Modified = wasModified;
     const int closingWithoutSave = IsClosingWithoutSave();
@@ -221,8 +222,8 @@ CVarnelMenuObject::~CVarnelMenuObject()
     ProcessUserMessage(RegisterWindowMessageA("Bar closing... Free child windows!"), 0, 0);
     OnWindowClosing();
     if (Window) {
-        RemovePropA(Window, "ADDSHADOW");
-        RemovePropA(Window, "hwndToolTips");
+        RemovePropA(Window, LV_ADDSHADOW_PROP);
+        RemovePropA(Window, LV_TOOLTIPS_PROP);
     }
     if (ToolTipWindow && IsWindow(ToolTipWindow))
         DestroyWindow(ToolTipWindow);
@@ -232,11 +233,11 @@ CVarnelMenuObject::~CVarnelMenuObject()
     Window = NULL;
     CVarnelMenuItem* told = OpenerItem ? OpenerItem : LinkedPopupItem;
     if (told)
-        told->ProcessUserMessage(RegisterWindowMessageA("CMenuObject Closing"), (WPARAM)this, 0);
+        told->ProcessUserMessage(RegisterWindowMessageA(BARSTR_MENUOBJECTCLOSING), (WPARAM)this, 0);
     RemoveSection(-1, 1);
     if (Owner) {
-        SendMessageA(Owner, RegisterWindowMessageA("CMenuObject Closing"), (WPARAM)this, 0);
-        SendMessageA(Owner, RegisterWindowMessageA("CMenuObject Closed"), (WPARAM)this, 0);
+        SendMessageA(Owner, RegisterWindowMessageA(BARSTR_MENUOBJECTCLOSING), (WPARAM)this, 0);
+        SendMessageA(Owner, RegisterWindowMessageA(BARSTR_MENUOBJECTCLOSED), (WPARAM)this, 0);
     }
     UpdateHotkey(1);
     if (CachedBackground)

@@ -1,14 +1,15 @@
 // Painting the bar: composing it off screen over its cached background, its window shape from
 // the composed picture, its title and its screenshot.
+#include "bar/bar_messages.h"
 #include "bar/menu_object.h"
 
 #include <cstring>
 
-#include "app/global_state.h"
 #include "bar/bar_painting.h"
-#include "bar/menu_item.h"
-#include "bar/menu_section.h"
+#include "bar/item/menu_item.h"
+#include "bar/section/menu_section.h"
 #include "skin/skin_painter.h"
+#include "state/global_state.h"
 #include "support/bitmap_helpers.h"
 #include "support/safe_string.h"
 
@@ -91,7 +92,7 @@ BOOL CALLBACK CVarnelMenuObject::ExcludePluginWindowsFromClip(HWND child, LPARAM
 {
     if (!IsWindowVisible(child))
         return TRUE;
-    if (GetPropA(child, "PluginItem")) {
+    if (GetPropA(child, LV_PLUGINITEM_PROP)) {
         EnumChildWindows(child, ExcludeChildFromClipProc, dc);
         return TRUE;
     }

@@ -2,13 +2,13 @@
 // content changes size, the z-order among always-on-top bars and the one move of the window.
 #include "bar/menu_object.h"
 
-#include "bar/menu_section.h"
+#include "bar/section/menu_section.h"
 #include "skin/skin_data.h"
 
 #include "bar/bar_environment.h"
 #include "bar/bar_list.h"
-#include "bar/bar_placement.h"
 #include "bar/bar_messages.h"
+#include "bar/bar_placement.h"
 #include "bar/bar_size_rules.h"
 #include "support/monitors.h"
 

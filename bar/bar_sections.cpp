@@ -3,8 +3,8 @@
 
 #include <cstring>
 
-#include "bar/menu_item.h"
-#include "bar/menu_section.h"
+#include "bar/item/menu_item.h"
+#include "bar/section/menu_section.h"
 #include "kinds/section_kinds.h"
 #include "support/safe_string.h"
 

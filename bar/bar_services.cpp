@@ -2,14 +2,12 @@
 // off-screen bitmap, the hot key, reloading the skin, duplicating the bar and the cursor.
 #include "bar/menu_object.h"
 
-#include "app/global_state.h"
 #include "bar/bar_messages.h"
-#include "bar/menu_item.h"
+#include "bar/item/menu_item.h"
 #include "skin/skin_cache.h"
 #include "skin/skin_data.h"
+#include "state/global_state.h"
 #include "support/safe_string.h"
-#include "themes/theme_lifecycle.h"
-#include "themes/theme_messages.h"
 
 #include <cstring>
 
@@ -218,7 +216,7 @@ int CVarnelMenuObject::ReloadSkin(int bUpdatePos)
         LastSize.cy = h;
         UpdatePos();
     }
-    ProcessUserMessage(RegisterWindowMessageA(THEMESTR_SKINCHANGING), 0, 0);
+    ProcessUserMessage(RegisterWindowMessageA(BARSTR_SKINCHANGING), 0, 0);
     LayoutDirty = 1;
     RecalcRects(1, 1);
     if (bUpdatePos) {

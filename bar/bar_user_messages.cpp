@@ -1,11 +1,12 @@
 // The bar's user and menu messages and its part of the context menu.
+#include "bar/bar_messages.h"
 #include "bar/menu_object.h"
 
-#include "bar/menu_section.h"
+#include "bar/section/menu_section.h"
 
 LRESULT CVarnelMenuObject::ProcessUserMessage(UINT message, WPARAM wParam, LPARAM lParam)
 {
-    static const UINT themeClosing = RegisterWindowMessageA("Theme is closing... check for modified!");
+    static const UINT themeClosing = RegisterWindowMessageA(BARSTR_THEMECLOSINGCHECKMODIFIED);
     if (message == themeClosing && (GripModified || ModifiedSilent))
         Modified = 1;
     for (int i = 0; i < MAX_BAR_SECTIONS && Sections[i]; i++)

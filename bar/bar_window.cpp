@@ -1,15 +1,15 @@
 // The window procedure of every bar window: the bar's reference for each message, the routing
 // to the bar's input and message handlers, and the window's own life.
-#include "bar/menu_object.h"
 #include "bar/bar_painting.h"
+#include "bar/menu_object.h"
 
-#include "bar/menu_item_popup.h"
-#include "bar/menu_section.h"
+#include "bar/item/menu_item_popup.h"
+#include "bar/section/menu_section.h"
 
 #include "bar/bar_environment.h"
 #include "bar/bar_list.h"
-#include "bar/bar_window.h"
 #include "bar/bar_messages.h"
+#include "bar/bar_window.h"
 #include "bar/plugin_message_record.h"
 #include "bar/window_ancestry.h"
 #include "editor/editor_services.h"

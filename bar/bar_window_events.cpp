@@ -3,13 +3,13 @@
 // moves and the bar's own timers.
 #include "bar/menu_object.h"
 
-#include "bar/menu_item.h"
-#include "bar/menu_section.h"
+#include "bar/item/menu_item.h"
+#include "bar/section/menu_section.h"
 
 #include "bar/bar_environment.h"
 #include "bar/bar_list.h"
-#include "bar/bar_window.h"
 #include "bar/bar_messages.h"
+#include "bar/bar_window.h"
 #include "bar/plugin_message_record.h"
 #include "bar/window_ancestry.h"
 #include "editor/editor_services.h"

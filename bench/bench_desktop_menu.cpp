@@ -12,7 +12,7 @@
 #include "app/main_window.h"
 #include "app/startup.h"
 #include "bar/bar_list.h"
-#include "bar/menu_item_popup.h"
+#include "bar/item/menu_item_popup.h"
 #include "bar/menu_object.h"
 
 namespace {

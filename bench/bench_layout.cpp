@@ -7,9 +7,9 @@
 #include <string>
 
 #include "app/startup.h"
-#include "bar/menu_item.h"
+#include "bar/item/menu_item.h"
 #include "bar/menu_object.h"
-#include "bar/menu_section.h"
+#include "bar/section/menu_section.h"
 #include "skin/skin_cache.h"
 
 namespace {

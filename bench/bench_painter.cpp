@@ -2,8 +2,8 @@
 // into a memory context, as a menu pop-up does, and the repaint of one mouse move.
 #include "bench.h"
 
-#include "app/global_options.h"
 #include "skin/skin_painter.h"
+#include "state/global_options.h"
 #include "support/bitmap_helpers.h"
 #include "support/shadow_glow.h"
 

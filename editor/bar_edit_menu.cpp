@@ -1,16 +1,16 @@
-#include "editor/bar_edit_menu.h"
+#include "editor/editor_services.h"
 
 #include <windows.h>
 
-#include "app/global_options.h"
-#include "app/global_state.h"
 #include "bar/bar_menu_track.h"
-#include "bar/menu_item.h"
+#include "bar/item/menu_item.h"
 #include "bar/menu_object.h"
-#include "bar/menu_section.h"
+#include "bar/section/menu_section.h"
 #include "editor/editor_services.h"
 #include "plugins/plugin_broadcast.h"
 #include "resources/resource.h"
+#include "state/global_options.h"
+#include "state/global_state.h"
 
 namespace {
 

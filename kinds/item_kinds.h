@@ -1,8 +1,8 @@
 #pragma once
 // The item kinds the section's item factory makes by type name. Each reads its keys while its
 // bar loads and writes its type back when saved.
-#include "bar/menu_item.h"
-#include "bar/menu_item_popup.h"
+#include "bar/item/menu_item.h"
+#include "bar/item/menu_item_popup.h"
 #include "kinds/carried_keys.h"
 
 class CVarnelMenuItem_Shortcut : public CVarnelMenuItem_Popup {

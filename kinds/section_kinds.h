@@ -1,6 +1,6 @@
 #pragma once
 // The section kinds the bar's section factory makes by type name.
-#include "bar/menu_section.h"
+#include "bar/section/menu_section.h"
 #include "kinds/carried_keys.h"
 
 // The kinds as far as the bars need them now; typeName is written back as "Properties.Type".

@@ -2,7 +2,6 @@
 // state icons, skin fonts and colour-keyed previews.
 #include "skin/skin_painter.h"
 
-#include "app/global_options.h"
 #include "support/bitmap_helpers.h"
 #include "support/shadow_glow.h"
 
@@ -411,7 +410,9 @@ void DrawColorKeyedBitmap(HDC dc, HBITMAP bitmap, int x, int y, COLORREF key)
         DeleteDC(copyDC);
 }
 
+int (*g_SkinGlowDisabled)() = nullptr;
+
 int IsSkinGlowAllowed()
 {
-    return GetDisableGlow() ? 0 : 1;
+    return g_SkinGlowDisabled && g_SkinGlowDisabled() ? 0 : 1;
 }

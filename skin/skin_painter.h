@@ -62,3 +62,6 @@ void DrawColorKeyedBitmap(HDC dc, HBITMAP bitmap, int x, int y, COLORREF key);
 
 // 1 unless the user turned shadows and glows off.
 int IsSkinGlowAllowed();
+// Asked by IsSkinGlowAllowed: nonzero when the user switched glow off. The program's options set
+// it; without them glow is allowed.
+extern int (*g_SkinGlowDisabled)();

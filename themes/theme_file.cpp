@@ -1,6 +1,6 @@
 #include "themes/theme_file.h"
 
-#include "app/global_state.h"
+#include "state/global_state.h"
 #include "support/ini_section.h"
 #include "support/path_helpers.h"
 #include "support/safe_string.h"

@@ -1,4 +1,5 @@
 #pragma once
+#include "themes/theme_services.h"
 // What loading and saving a theme asks of the taskbar hiding, the desktop right-click popup, the
 // theme screenshots and the data files of item kinds. Each call stands for that component's step
 // and gives the neutral answer until the component exists.
@@ -7,7 +8,6 @@
 void SetTaskbarHidden(int hide, int force);
 // 1 while the theme hides the taskbar.
 int IsTaskbarHiddenByTheme();
-void RequestHiddenTaskbarUpdate();
 void LoadDesktopPopupSettings(const char* themePath);
 void SaveDesktopPopupSettings(const char* themePath);
 // The desktop right-click popup item forgets its list of bars.

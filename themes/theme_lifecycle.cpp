@@ -1,9 +1,9 @@
 #include "themes/theme_lifecycle.h"
 
 #include "app/app_messages.h"
-#include "app/global_state.h"
 #include "bar/bar_list.h"
 #include "bar/menu_object.h"
+#include "state/global_state.h"
 #include "support/file_dialogs.h"
 #include "support/safe_string.h"
 #include "themes/theme_hookups.h"

@@ -3,6 +3,8 @@
 // asked before a modified theme is dropped, and the switch to another style of the same theme.
 #include <windows.h>
 
+#include "themes/theme_services.h"
+
 #include <cstddef>
 
 #include "themes/theme_file.h"
@@ -30,7 +32,6 @@ int ResetThemeState();
 int IsAutoSaveDisabled();
 // 1 save, 0 do not save (the user's No or Cancel, or "never save").
 int PromptSaveTheme();
-int IsThemeLoading();
 // Saves the current theme as the user wants it saved: nothing after a No or with "never save".
 // 0 when the user cancelled (the question or the save dialog): the theme must then stay open.
 int SaveTheme();

@@ -2,12 +2,12 @@
 
 #include "app/app_messages.h"
 #include "app/component_hooks.h"
-#include "app/global_state.h"
 #include "bar/bar_list.h"
 #include "bar/menu_object.h"
-#include "bar/menu_section.h"
+#include "bar/section/menu_section.h"
 #include "bar/tab_order.h"
 #include "skin/skin_data.h"
+#include "state/global_state.h"
 #include "support/path_helpers.h"
 #include "support/safe_string.h"
 #include "themes/theme_file.h"
@@ -146,7 +146,7 @@ void SaveBarWithTheme(CVarnelMenuObject* bar, const char* themeFolder)
         // write, whatever the theme file says.
         if (!IsThemeWritablePath(bar->BarPath, themeFolder))
             return;
-        bar->ProcessUserMessage(RegisterWindowMessageA(LVSTR_THEMECLOSINGCHECKMODIFIED), 0, 0);
+        bar->ProcessUserMessage(RegisterWindowMessageA(BARSTR_THEMECLOSINGCHECKMODIFIED), 0, 0);
         if (bar->Modified)
             bar->Save(bar->BarPath);
         else {
@@ -218,7 +218,7 @@ int LoadThemeFile(const char* path, int bKeepBars)
     if (!OpenThemeBars(themePath))
         CreateDefaultDesktopMenu();
     LoadDesktopPopupSettings(themePath);
-    SendToMain(THEMESTR_LOADINGALMOSTDONE, 0, 0);
+    SendToMain(BARSTR_THEMELOADINGALMOSTDONE, 0, 0);
     SendToMain(THEMESTR_LOADINGDONE, 0, 0);
     ForegroundBarsInTabOrder();
     SendToMain(LVSTR_THEMESTATUS, 1, 0);

@@ -1,5 +1,6 @@
 #pragma once
-// Registered messages that theme loading and style switches send, named once here.
-#define THEMESTR_LOADINGALMOSTDONE "LV Theme Loading Almost Done"
+// Registered messages that theme loading and style switches send. "Almost done" and the skin
+// change reach popup items too, so they are named with the bars' messages.
+#include "bar/bar_messages.h"
+
 #define THEMESTR_LOADINGDONE "LV Theme Loading Done"
-#define THEMESTR_SKINCHANGING "This CMenuObject Skin Changing"

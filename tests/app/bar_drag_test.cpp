@@ -54,7 +54,7 @@ TEST(BarDrag, DropFindsOnlyOurBarsOutsideCaptionedWindowsAndWidgets)
         if (!c.barProperty)
             RemovePropA(bar, LV_MENU_OBJECT_PROP);
         if (c.widgetProperty)
-            SetPropA(bar, LV_WIDGET_PROP, bar);
+            SetPropA(bar, LV_QVWIDGET_PROP, bar);
         HWND child = c.childUnderPoint ? CreateWindowA("STATIC", "", WS_CHILD | WS_VISIBLE, 0, 0, 80, 80, bar, NULL,
                                                        NULL, NULL)
                                        : NULL;
@@ -65,7 +65,7 @@ TEST(BarDrag, DropFindsOnlyOurBarsOutsideCaptionedWindowsAndWidgets)
         EXPECT_EQ(FindDraggableBarAt(center), c.found ? bar : (HWND)NULL) << c.name;
         if (child)
             DestroyWindow(child);
-        RemovePropA(bar, LV_WIDGET_PROP);
+        RemovePropA(bar, LV_QVWIDGET_PROP);
         SetPropA(bar, LV_MENU_OBJECT_PROP, object);
         RemoveBarWindow(bar);
         object->Release();

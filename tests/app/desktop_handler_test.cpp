@@ -1,9 +1,9 @@
 // The desktop right-click handler: its atom, its theme settings and its list of bars.
 #include "app/desktop_handler.h"
-#include "app/global_options.h"
 #include "app/startup.h"
-#include "bar/menu_item_popup.h"
+#include "bar/item/menu_item_popup.h"
 #include "bar/menu_object.h"
+#include "state/global_options.h"
 #include "support/safe_string.h"
 #include "test_support/test_env.h"
 

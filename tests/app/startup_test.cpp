@@ -93,15 +93,15 @@ TEST(Startup, OnlyWidgetsWhoseHostIsGoneAreToldToQuit)
     HWND orphan = CreateWindowA("LunavexTestWidget", "", WS_POPUP, 0, 0, 1, 1, NULL, NULL, wc.hInstance, NULL);
     HWND hosted = CreateWindowA("LunavexTestWidget", "", WS_POPUP, 0, 0, 1, 1, NULL, NULL, wc.hInstance, NULL);
     HWND plain = CreateWindowA("LunavexTestWidget", "", WS_POPUP, 0, 0, 1, 1, NULL, NULL, wc.hInstance, NULL);
-    SetPropA(orphan, LV_WIDGET_PROP, goneHost);
-    SetPropA(hosted, LV_WIDGET_PROP, liveHost);
+    SetPropA(orphan, LV_QVWIDGET_PROP, goneHost);
+    SetPropA(hosted, LV_QVWIDGET_PROP, liveHost);
     EnumWindows(PostOrphanedWidgetsQuit, 0);
     EXPECT_TRUE(lvtest::PumpUntil([&] { return GetPropA(orphan, "LunavexTestClosed") != NULL; }, 3000));
     lvtest::PumpFor(20);
     EXPECT_EQ(GetPropA(hosted, "LunavexTestClosed"), (HANDLE)NULL);
     EXPECT_EQ(GetPropA(plain, "LunavexTestClosed"), (HANDLE)NULL);
     for (HWND w : {orphan, hosted, plain}) {
-        RemovePropA(w, LV_WIDGET_PROP);
+        RemovePropA(w, LV_QVWIDGET_PROP);
         RemovePropA(w, "LunavexTestClosed");
         DestroyWindow(w);
     }

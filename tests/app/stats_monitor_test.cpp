@@ -1,8 +1,8 @@
 #include "app/app_messages.h"
 #include "app/component_hooks.h"
-#include "app/global_options.h"
 #include "app/menu_hiding.h"
 #include "app/stats_monitor.h"
+#include "state/global_options.h"
 #include "support/path_helpers.h"
 #include "test_support/test_env.h"
 
@@ -72,7 +72,7 @@ public:
 private:
     static LRESULT CALLBACK Proc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
     {
-        static const UINT desktopClick = RegisterWindowMessageA(LVSTR_DESKTOPRIGHTCLICK);
+        static const UINT desktopClick = RegisterWindowMessageA(BARSTR_DESKTOPRIGHTCLICK);
         if (message == WM_NCCREATE)
             SetWindowLongPtrA(window, GWLP_USERDATA,
                               reinterpret_cast<LONG_PTR>(reinterpret_cast<CREATESTRUCTA*>(lParam)->lpCreateParams));

@@ -9,10 +9,10 @@
 #include <vector>
 
 #include "bar/bar_file_seams.h"
-#include "bar/menu_item.h"
-#include "bar/menu_item_popup.h"
+#include "bar/item/menu_item.h"
+#include "bar/item/menu_item_popup.h"
 #include "bar/menu_object.h"
-#include "bar/menu_section.h"
+#include "bar/section/menu_section.h"
 #include "test_support/test_env.h"
 
 namespace {

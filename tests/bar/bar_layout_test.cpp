@@ -5,9 +5,9 @@
 #include <string>
 #include <vector>
 
-#include "bar/menu_item.h"
+#include "bar/item/menu_item.h"
 #include "bar/menu_object.h"
-#include "bar/menu_section.h"
+#include "bar/section/menu_section.h"
 #include "bar_window_fixture.h"
 #include "skin/skin_cache.h"
 #include "skin/skin_data.h"

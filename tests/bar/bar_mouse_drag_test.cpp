@@ -8,10 +8,10 @@
 #include <cstring>
 #include <string>
 
-#include "bar/menu_item.h"
-#include "bar/menu_item_popup.h"
+#include "bar/item/menu_item.h"
+#include "bar/item/menu_item_popup.h"
 #include "bar/menu_object.h"
-#include "bar/menu_section.h"
+#include "bar/section/menu_section.h"
 #include "bar_window_fixture.h"
 #include "skin/skin_cache.h"
 #include "skin/skin_data.h"

@@ -4,14 +4,14 @@
 
 #include <windows.h>
 
-#include "app/global_options.h"
 #include "bar/bar_menu_track.h"
 #include "bar/bar_messages.h"
-#include "bar/menu_item.h"
-#include "bar/menu_item_popup.h"
+#include "bar/item/menu_item.h"
+#include "bar/item/menu_item_popup.h"
 #include "bar/menu_object.h"
-#include "bar/menu_section.h"
+#include "bar/section/menu_section.h"
 #include "bar_window_fixture.h"
+#include "state/global_options.h"
 #include "support/safe_string.h"
 #include "test_support/test_env.h"
 

@@ -1,8 +1,8 @@
 #include "bar/menu_object.h"
 
 #include "app/app_messages.h"
-#include "app/global_state.h"
 #include "skin/skin_data.h"
+#include "state/global_state.h"
 #include "test_support/bar_test_owner.h"
 #include "test_support/test_env.h"
 

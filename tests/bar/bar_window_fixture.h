@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "bar/menu_object.h"
-#include "bar/menu_section.h"
+#include "bar/section/menu_section.h"
 
 struct SKINDATA;
 

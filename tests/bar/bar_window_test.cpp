@@ -3,7 +3,7 @@
 #include "bar/bar_messages.h"
 #include "bar/bar_window.h"
 #include "bar/bar_window_fixture.h"
-#include "bar/menu_item_popup.h"
+#include "bar/item/menu_item_popup.h"
 #include "bar/menu_object.h"
 #include "bar/plugin_message_record.h"
 #include "support/safe_string.h"

@@ -4,9 +4,9 @@
 #include <windows.h>
 
 #include "bar/bar_messages.h"
-#include "bar/menu_item.h"
+#include "bar/item/menu_item.h"
 #include "bar/menu_object.h"
-#include "bar/menu_section.h"
+#include "bar/section/menu_section.h"
 #include "bar_window_fixture.h"
 #include "test_support/test_env.h"
 

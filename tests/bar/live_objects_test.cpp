@@ -1,7 +1,7 @@
 // Pointers that arrive in posted messages are used only once they are found among the live bars.
 #include "bar/bar_list.h"
 #include "bar/menu_object.h"
-#include "bar/menu_section.h"
+#include "bar/section/menu_section.h"
 #include "bar_window_fixture.h"
 
 #include <gtest/gtest.h>

@@ -6,10 +6,10 @@
 
 #include <vector>
 
-#include "bar/menu_item.h"
-#include "bar/menu_item_popup.h"
+#include "bar/item/menu_item.h"
+#include "bar/item/menu_item_popup.h"
 #include "bar/menu_object.h"
-#include "bar/menu_section.h"
+#include "bar/section/menu_section.h"
 #include "bar_window_fixture.h"
 #include "support/safe_string.h"
 

@@ -7,9 +7,9 @@
 #include <string>
 
 #include "bar/bar_messages.h"
-#include "bar/menu_item_popup.h"
+#include "bar/item/menu_item_popup.h"
 #include "bar/menu_object.h"
-#include "bar/menu_section.h"
+#include "bar/section/menu_section.h"
 #include "bar_window_fixture.h"
 #include "support/safe_string.h"
 #include "test_support/test_env.h"

@@ -8,10 +8,10 @@
 #include <string>
 #include <vector>
 
-#include "bar/menu_item.h"
+#include "bar/item/menu_item.h"
 #include "bar/menu_object.h"
-#include "bar/menu_section.h"
-#include "bar/section_input_seams.h"
+#include "bar/section/menu_section.h"
+#include "bar/section/section_input_seams.h"
 #include "bar_window_fixture.h"
 #include "skin/skin_cache.h"
 #include "test_support/test_env.h"

@@ -4,8 +4,8 @@
 
 #include "paint_canvas.h"
 
-#include "app/global_options.h"
 #include "skin/skin_painter.h"
+#include "state/global_options.h"
 
 #include <cstring>
 

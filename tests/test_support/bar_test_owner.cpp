@@ -1,8 +1,8 @@
 #include "test_support/bar_test_owner.h"
 
 #include "app/app_messages.h"
-#include "app/global_state.h"
 #include "bar/menu_object.h"
+#include "state/global_state.h"
 
 #include <cstdio>
 

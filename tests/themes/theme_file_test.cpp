@@ -1,6 +1,6 @@
 #include "themes/theme_file.h"
 
-#include "app/global_state.h"
+#include "state/global_state.h"
 #include "test_support/test_env.h"
 
 #include <gtest/gtest.h>

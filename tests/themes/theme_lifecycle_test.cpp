@@ -1,12 +1,12 @@
 #include "themes/theme_lifecycle.h"
 
 #include "app/app_messages.h"
-#include "app/global_state.h"
 #include "bar/bar_file_seams.h"
 #include "bar/bar_list.h"
 #include "bar/menu_object.h"
 #include "bar/tab_order.h"
 #include "skin/skin_data.h"
+#include "state/global_state.h"
 #include "test_support/bar_test_owner.h"
 #include "test_support/test_env.h"
 #include "themes/theme_file.h"

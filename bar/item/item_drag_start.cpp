@@ -1,0 +1,3 @@
+#include "bar/item/item_drag_start.h"
+
+int StartItemDragDrop(CVarnelMenuObject*, CVarnelMenuItem*) { return 0; }

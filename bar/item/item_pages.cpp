@@ -1,0 +1,31 @@
+// The item's property pages, context-menu part and element moves: places the editor fills in.
+#include "bar/item/menu_item.h"
+
+#include "bar/menu_object.h"
+#include "bar/section/menu_section.h"
+
+int CVarnelMenuItem::Common_MoveUp() { return 0; }
+int CVarnelMenuItem::Common_MoveDown() { return 0; }
+// Splitting a section at a later item belongs to the element order; an item that is already
+// first of its section starts or stops its section's group.
+void CVarnelMenuItem::Common_SetStartOfGroup(int bStart, int bUpdate)
+{
+    if (!Section || Section->GetIndex(this) != 0)
+        return;
+    Section->Properties.StartOfGroup = bStart ? 1 : 0;
+    if (bUpdate && Bar) {
+        Bar->RecalcRects(0, 1);
+        Bar->RecalcRects(1, 1);
+    }
+}
+HMENU CVarnelMenuItem::InitContextMenu(HMENU) { return NULL; }
+void CVarnelMenuItem::UnInitContextMenu() {}
+int CVarnelMenuItem::DoContextMenuCommand(int) { return 0; }
+int CVarnelMenuItem::DoNewItemWizzard() { return 0; }
+int CVarnelMenuItem::CreatePopupSection(CVarnelMenuObject*, int*) { return 0; }
+HWND CVarnelMenuItem::CallProperties() { return NULL; }
+HWND CVarnelMenuItem::CallPropertiesSub() { return NULL; }
+INT_PTR CVarnelMenuItem::PropertiesSubProcB(HWND, UINT, WPARAM, LPARAM) { return 0; }
+INT_PTR CVarnelMenuItem::PropertiesSub2ProcB(HWND, UINT, WPARAM, LPARAM) { return 0; }
+HWND CVarnelMenuItem::CallConfigDialogEx(HWND) { return NULL; }
+int CVarnelMenuItem::RefreshVisiblePropPage(int) { return 0; }

@@ -1,3 +1,0 @@
-#include "bar/item_drag_start.h"
-
-int StartItemDragDrop(CVarnelMenuObject*, CVarnelMenuItem*) { return 0; }
