@@ -11,7 +11,9 @@
 #include "skin/skin_painter.h"
 #include "state/global_state.h"
 #include "support/bitmap_helpers.h"
+#include "support/path_helpers.h"
 #include "support/safe_string.h"
+#include "themes/theme_services.h"
 
 namespace {
 
@@ -352,7 +354,19 @@ LRESULT PaintBarWindow(CVarnelMenuObject* bar, HWND window, UINT message, WPARAM
     return 0;
 }
 
-int CVarnelMenuObject::SaveScreenshot(int) { return 0; }
+int CVarnelMenuObject::SaveScreenshot(int bOnlyIfMissing)
+{
+    size_t length = strnlen(BarPath, sizeof(BarPath));
+    if (length < 7)
+        return 0;
+    char path[MAX_PATH];
+    if (!SafeCopyN(path, sizeof(path), BarPath, length - 6) || !SafeAppend(path, "_ss.bmp"))
+        return 0;
+    if (bOnlyIfMissing && PathExists(path))
+        return 0;
+    SaveScreenshotBitmap(path, this, 0);
+    return 1;
+}
 
 void CVarnelMenuObject::SetTitle(const char* title)
 {

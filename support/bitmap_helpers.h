@@ -30,6 +30,8 @@ int FindMagentaPixels(HBITMAP bitmap, RECT* margins);
 // A 32-bit bottom-up DIB section of that size; *bits receives its pixels. Null for a size the
 // helpers do not accept.
 HBITMAP CreateDib32(int width, int height, void** bits);
+// The same with 24 bits per pixel.
+HBITMAP CreateDib24(int width, int height, void** bits);
 
 // New buffer of width x height x 4 bytes (plus 4 spare) of the picture, bottom-up; free it with
 // FreeBitmapPixels. bitsPerPixel 0 keeps the bitmap's own; callers pass 32. Null on failure.

@@ -44,7 +44,9 @@ int IsImageSizeAccepted(long long width, long long height)
            width * height <= MAX_IMAGE_PIXELS;
 }
 
-HBITMAP CreateDib32(int width, int height, void** bits)
+namespace {
+
+HBITMAP CreateBottomUpDib(int width, int height, int bitCount, void** bits)
 {
     if (bits)
         *bits = nullptr;
@@ -55,7 +57,7 @@ HBITMAP CreateDib32(int width, int height, void** bits)
     info.bmiHeader.biWidth = width;
     info.bmiHeader.biHeight = height;
     info.bmiHeader.biPlanes = 1;
-    info.bmiHeader.biBitCount = 32;
+    info.bmiHeader.biBitCount = (WORD)bitCount;
     info.bmiHeader.biCompression = BI_RGB;
     HBITMAP bitmap = CreateDIBSection(nullptr, &info, DIB_RGB_COLORS, bits, nullptr, 0);
     if (bitmap && !*bits) {
@@ -65,6 +67,18 @@ HBITMAP CreateDib32(int width, int height, void** bits)
     if (!bitmap)
         *bits = nullptr;
     return bitmap;
+}
+
+} // namespace
+
+HBITMAP CreateDib32(int width, int height, void** bits)
+{
+    return CreateBottomUpDib(width, height, 32, bits);
+}
+
+HBITMAP CreateDib24(int width, int height, void** bits)
+{
+    return CreateBottomUpDib(width, height, 24, bits);
 }
 
 void* CopyBitmapPixels(HBITMAP bitmap, int bitsPerPixel)

@@ -1,7 +1,11 @@
 #pragma once
 // What the bars ask of the current theme.
 
+class CVarnelMenuObject;
+
 // 1 while a theme loads its bars.
 int IsThemeLoading();
 // The taskbar hiding the theme asks for is checked again once the bars have settled.
 void RequestHiddenTaskbarUpdate();
+// Writes the preview picture of the bar (alone) at path; type 5 writes nothing. 1 when written.
+int SaveScreenshotBitmap(const char* path, CVarnelMenuObject* bar, int screenshotType);

@@ -1,0 +1,14 @@
+#pragma once
+// Writing a bitmap as a BMP file: the header as the bitmap describes itself, the pixels as
+// GetDIBits gives them.
+#include <windows.h>
+
+// A zeroed BITMAPINFO (LocalAlloc) for the bitmap with room for its colour table: bit count
+// rounded up to 1, 4, 8, 16, 24 or 32, biSizeImage of rows padded to 4 bytes. Null when the
+// bitmap cannot be read. The caller frees it with LocalFree.
+BITMAPINFO* BuildBitmapInfo(HBITMAP bitmap);
+
+// Writes the bitmap's pixels (read through dc) as a BMP file. The file is written whole beside
+// the path first and then put in its place, so a failure at any step keeps the old file as it
+// was. 1 on success, 0 when a step fails.
+int WriteBitmapFile(const char* path, BITMAPINFO* info, HBITMAP bitmap, HDC dc);
