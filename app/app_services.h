@@ -1,7 +1,8 @@
 #pragma once
-// What the bars ask of the application around them: the program's window icons, the hidden bar
-// that pops the desktop menu up, the bar drag the main window runs, the editor steps that live
-// with the main window, and the shell-hook client's notice of docked bars.
+// What the lower rooms ask of the application around them: the program's window icons, the
+// hidden bar that pops the desktop menu up, the bar drag the main window runs, the editor steps
+// that live with the main window, the modeless dialogs' keyboard, the notification-area menu and
+// the shell-hook client's notice of docked bars.
 #include <windows.h>
 
 class CStatsMonitor;
@@ -28,6 +29,13 @@ int IsBarDragActive();
 int EditSkinInEditor(const char* skinPath);
 // The editor's side of removing an element.
 void RemoveThemeTreeNodeOf(const void* element);
+
+// Every modeless dialog procedure calls this first with each message it receives.
+void TrackActiveDialog(HWND dialog, UINT message, WPARAM wParam);
+// Shows the notification-area menu and returns the chosen command (0 for none).
+UINT ShowTrayMenu();
+// A path handed to the program as a second start would hand it (a package, a theme).
+void OpenFileFromCommandLine(const char* path);
 
 // A docked bar moved or changed its autohide state (monitor may be null).
 void TellStatsMonitorBarsChanged(CStatsMonitor* monitor);

@@ -12,8 +12,10 @@
 #include "state/global_options.h"
 #include "state/global_state.h"
 #include "support/safe_string.h"
+#include "themes/theme_browser.h"
 #include "themes/theme_lifecycle.h"
 #include "themes/theme_loader.h"
+#include "themes/theme_styles.h"
 
 #include <new>
 
@@ -29,7 +31,7 @@ void RegisterProgramFileTypes() {}
 WNDPROC GetBarWindowProcedure() { return CVarnelMenuObject::BarWindowProc_Static; }
 WNDPROC GetHelperLinesProcedure() { return DefWindowProcA; }
 
-void GiveInstanceToComponents(HINSTANCE) {}
+void GiveInstanceToComponents(HINSTANCE instance) { SetThemeBrowserInstance(instance); }
 void StartTrayServerEntry() {}
 void CreateMostUsedList() {}
 void GiveInstanceToTaskbarHiding(HINSTANCE) {}
@@ -111,7 +113,7 @@ int IsDesktopHandlerBarWindow(HWND window)
 }
 
 
-void OpenThemeBrowserOn(int) {}
+void OpenThemeBrowserOn(int page) { ShowThemeBrowser(page, NULL); }
 void OpenThemeEditor() {}
 void OpenAboutBox(HWND) {}
 void OpenGeneralOptions() { OpenGeneralOptionsDialog(GetMainWindow()); }
@@ -133,7 +135,9 @@ void RevertTheme() { RevertCurrentTheme(); }
 void SaveAndReloadTheme() { SaveAndReloadCurrentTheme(); }
 void OpenSkinLibrary() {}
 void NewBarFromTemplate() {}
-void OpenThemeStyles() {}
+void OpenThemeStyles() { ShowThemeStyles(); }
+// Packages are not unpacked by this program; a path handed over for one is left alone.
+void OpenFileFromCommandLine(const char*) {}
 void RunAlternateStyleDialog(HWND) {}
 void RunSaveThemeAsDialog(HWND) {}
 void PackExpansionPack() {}

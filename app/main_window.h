@@ -3,6 +3,7 @@
 // requests, and passes every notification on to all bars.
 #include <windows.h>
 
+#include "app/app_services.h"
 #include "state/global_state.h"
 
 class CVarnelMenuObject;
@@ -13,8 +14,6 @@ LRESULT CALLBACK MainWndProc(HWND window, UINT message, WPARAM wParam, LPARAM lP
 
 // Menu 229 loaded afresh; the caller owns it.
 HMENU LoadTrayMenu();
-// Shows the notification-area menu and returns the chosen command (0 for none).
-UINT ShowTrayMenu();
 
 // 1 when the window's program is this one (under either of its names), so menus need not hide for it.
 int IsWindowExcludedFromMenuHiding(HWND window);

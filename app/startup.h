@@ -37,8 +37,6 @@ int RegisterWindowClasses(HINSTANCE instance);
 HWND CreateMainWindow(HINSTANCE instance);
 HICON GetSmallProgramIcon();
 
-// Every modeless dialog procedure calls this first with each message it receives.
-void TrackActiveDialog(HWND dialog, UINT message, WPARAM wParam);
 // Asks the shell to set up its file icons, where it offers that.
 void InitFileIcons();
 // Tells the outside statistics window, when there is one, that this process runs.
