@@ -64,16 +64,6 @@ HINSTANCE Instance()
     return g_instance ? g_instance : GetModuleHandleA(NULL);
 }
 
-HFONT MakeArial(int points, int weight)
-{
-    HDC screen = GetDC(NULL);
-    int height = -MulDiv(points, screen ? GetDeviceCaps(screen, LOGPIXELSY) : 96, 72);
-    if (screen)
-        ReleaseDC(NULL, screen);
-    return CreateFontA(height, 0, 0, 0, weight, 0, 0, 0, DEFAULT_CHARSET, OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS,
-                       ANTIALIASED_QUALITY, DEFAULT_PITCH, "Arial");
-}
-
 void DeleteFonts()
 {
     HFONT* fonts[] = {&g_titleFont, &g_styleFont, &g_notesFont};
@@ -579,9 +569,9 @@ INT_PTR CALLBACK ThemeBrowserDlgProc(HWND window, UINT message, WPARAM wParam, L
         SendMessageA(window, WM_SETICON, ICON_SMALL, (LPARAM)g_windowIcon);
         EnableWindow(GetDlgItem(window, IDC_BROWSER_STYLE), FALSE);
         DeleteFonts();
-        g_titleFont = MakeArial(9, FW_BOLD);
-        g_styleFont = MakeArial(9, FW_NORMAL);
-        g_notesFont = MakeArial(7, FW_NORMAL);
+        g_titleFont = CreateArialFont(9, FW_BOLD);
+        g_styleFont = CreateArialFont(9, FW_NORMAL);
+        g_notesFont = CreateArialFont(7, FW_NORMAL);
         ShowBrowserPage(window, g_page);
         return TRUE;
     case WM_MEASUREITEM:

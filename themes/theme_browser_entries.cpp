@@ -216,11 +216,8 @@ void FreeBrowserPage(BrowserPage* page)
         return;
     for (int i = 0; i < page->Count; ++i) {
         BrowserEntry* entry = page->Entries[i];
-        for (int s = 0; entry && s < entry->StyleCount; ++s) {
-            HBITMAP preview = entry->Styles[s].Preview;
-            if (preview && preview != BROWSER_PREVIEW_UNLOADED)
-                DeleteObject(preview);
-        }
+        if (entry)
+            DeleteStylePreviews(entry);
         delete entry;
         page->Entries[i] = nullptr;
     }
@@ -241,6 +238,26 @@ HBITMAP GetStylePreview(ThemeStyleRecord* style)
         IsBitmapFileSound(path))
         style->Preview = (HBITMAP)LoadImageA(NULL, path, IMAGE_BITMAP, 0, 0, LR_LOADFROMFILE | LR_CREATEDIBSECTION);
     return style->Preview;
+}
+
+void DeleteStylePreviews(BrowserEntry* entry)
+{
+    for (int s = 0; entry && s < entry->StyleCount; ++s) {
+        HBITMAP preview = entry->Styles[s].Preview;
+        if (preview && preview != BROWSER_PREVIEW_UNLOADED)
+            DeleteObject(preview);
+        entry->Styles[s].Preview = BROWSER_PREVIEW_UNLOADED;
+    }
+}
+
+HFONT CreateArialFont(int points, int weight)
+{
+    HDC screen = GetDC(NULL);
+    int height = -MulDiv(points, screen ? GetDeviceCaps(screen, LOGPIXELSY) : 96, 72);
+    if (screen)
+        ReleaseDC(NULL, screen);
+    return CreateFontA(height, 0, 0, 0, weight, 0, 0, 0, DEFAULT_CHARSET, OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS,
+                       ANTIALIASED_QUALITY, DEFAULT_PITCH, "Arial");
 }
 
 int ClampStyle(const BrowserEntry* entry, int index)

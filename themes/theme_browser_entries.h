@@ -58,5 +58,9 @@ void FreeBrowserPage(BrowserPage* page);
 // The style's preview, loaded on first use ("<file less its extension>_ss.bmp"); 0 when there is
 // none or the file is not a sound bitmap.
 HBITMAP GetStylePreview(ThemeStyleRecord* style);
+// Deletes the previews the entry's styles hold.
+void DeleteStylePreviews(BrowserEntry* entry);
+// "Arial" at the screen's resolution, as the browser and the styles dialog draw their rows.
+HFONT CreateArialFont(int points, int weight);
 // The style index clamped into the entry's styles.
 int ClampStyle(const BrowserEntry* entry, int index);

@@ -88,14 +88,8 @@ void InitStylesDialog(HWND window)
         g_icon = LoadIconA(GetModuleHandleA(NULL), MAKEINTRESOURCEA(IDI_THEME_STYLES));
     SendMessageA(window, WM_SETICON, ICON_BIG, (LPARAM)g_icon);
     SendMessageA(window, WM_SETICON, ICON_SMALL, (LPARAM)g_icon);
-    if (!g_boldFont) {
-        HDC screen = GetDC(NULL);
-        int height = -MulDiv(9, screen ? GetDeviceCaps(screen, LOGPIXELSY) : 96, 72);
-        if (screen)
-            ReleaseDC(NULL, screen);
-        g_boldFont = CreateFontA(height, 0, 0, 0, FW_BOLD, 0, 0, 0, DEFAULT_CHARSET, OUT_DEFAULT_PRECIS,
-                                 CLIP_DEFAULT_PRECIS, ANTIALIASED_QUALITY, DEFAULT_PITCH, "Arial");
-    }
+    if (!g_boldFont)
+        g_boldFont = CreateArialFont(9, FW_BOLD);
     ScanCurrentThemeStyles();
     HWND combo = GetDlgItem(window, IDC_STYLES_COMBO);
     SendMessageA(combo, CB_RESETCONTENT, 0, 0);
@@ -190,11 +184,7 @@ void ScanCurrentThemeStyles()
 void FreeThemeStyles()
 {
     if (g_styles) {
-        for (int i = 0; i < g_styles->StyleCount; ++i) {
-            HBITMAP preview = g_styles->Styles[i].Preview;
-            if (preview && preview != BROWSER_PREVIEW_UNLOADED)
-                DeleteObject(preview);
-        }
+        DeleteStylePreviews(g_styles);
         delete g_styles;
         g_styles = NULL;
     }
