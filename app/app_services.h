@@ -37,5 +37,8 @@ UINT ShowTrayMenu();
 // A path handed to the program as a second start would hand it (a package, a theme).
 void OpenFileFromCommandLine(const char* path);
 
+// The skin importer looks again at the skins the theme's bars use.
+void UpdateSkinImporter();
+
 // A docked bar moved or changed its autohide state (monitor may be null).
 void TellStatsMonitorBarsChanged(CStatsMonitor* monitor);

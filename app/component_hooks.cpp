@@ -13,6 +13,7 @@
 #include "state/global_state.h"
 #include "support/safe_string.h"
 #include "themes/theme_browser.h"
+#include "themes/theme_dialogs.h"
 #include "themes/theme_lifecycle.h"
 #include "themes/theme_loader.h"
 #include "themes/theme_styles.h"
@@ -124,7 +125,7 @@ void SaveThemeWithScreenshot()
     SafeCopy(path, CurrentThemePath);
     SaveThemeFile(path, 1, 0);
 }
-void OpenThemeDescription() {}
+void OpenThemeDescription() { ShowThemeDescription(); }
 void RetrieveLostBars()
 {
     EnumBarWindowsSafe([](HWND window, LPARAM param) -> int {
@@ -138,8 +139,8 @@ void NewBarFromTemplate() {}
 void OpenThemeStyles() { ShowThemeStyles(); }
 // Packages are not unpacked by this program; a path handed over for one is left alone.
 void OpenFileFromCommandLine(const char*) {}
-void RunAlternateStyleDialog(HWND) {}
-void RunSaveThemeAsDialog(HWND) {}
+void RunAlternateStyleDialog(HWND mainWindow) { RunAlternateStyle(mainWindow); }
+void RunSaveThemeAsDialog(HWND mainWindow) { RunSaveThemeAs(mainWindow); }
 void PackExpansionPack() {}
 void OpenDesktopPopupDialog() { ShowDesktopPopupDialog(); }
 

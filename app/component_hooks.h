@@ -54,7 +54,6 @@ int PromptSaveThemeForSessionEnd();        // 0 with cancelled set: the user cho
 void SaveThemeForSessionEnd();
 
 // Messages of the main window.
-void UpdateSkinImporter();
 void OpenMenuEditorOnDesktopMenu();
 int HasTrayIconObject();
 LRESULT PassTrayIconNotification(WPARAM wParam, LPARAM lParam);

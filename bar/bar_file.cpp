@@ -112,19 +112,13 @@ void MakeSafeFileName(const char* title, char* out, size_t outSize, size_t maxLe
     size_t length = strlen(out);
     while (length && (out[length - 1] == '.' || out[length - 1] == ' '))
         out[--length] = '\0';
-    static const char* const devices[] = {"CON", "PRN", "AUX", "NUL", "COM1", "COM2", "COM3", "COM4", "COM5",
-                                          "COM6", "COM7", "COM8", "COM9", "LPT1", "LPT2", "LPT3", "LPT4",
-                                          "LPT5", "LPT6", "LPT7", "LPT8", "LPT9", "CLOCK$"};
-    char stem[MAX_PATH];
-    SafeCopy(stem, out);
-    if (char* dot = strchr(stem, '.'))
-        *dot = '\0';
-    for (const char* device : devices) {
-        if (!lstrcmpiA(stem, device)) {
-            SafeCopy(out, outSize, "_");
-            SafeAppend(out, outSize, stem);
-            break;
-        }
+    if (IsReservedDeviceName(out)) {
+        char stem[MAX_PATH];
+        SafeCopy(stem, out);
+        if (char* dot = strchr(stem, '.'))
+            *dot = '\0';
+        SafeCopy(out, outSize, "_");
+        SafeAppend(out, outSize, stem);
     }
 }
 

@@ -140,3 +140,20 @@ int MoveFiles(const char* destination, const char* source, FILEOP_FLAGS flags)
 {
     return ShellFileOperation(destination, source, FO_MOVE, flags);
 }
+
+int IsReservedDeviceName(const char* name)
+{
+    if (!name)
+        return 0;
+    static const char* const devices[] = {"CON",  "PRN",  "AUX",  "NUL",  "COM1", "COM2", "COM3", "COM4",
+                                          "COM5", "COM6", "COM7", "COM8", "COM9", "LPT1", "LPT2", "LPT3",
+                                          "LPT4", "LPT5", "LPT6", "LPT7", "LPT8", "LPT9", "CLOCK$"};
+    char stem[MAX_PATH];
+    SafeCopy(stem, name);
+    if (char* dot = strchr(stem, '.'))
+        *dot = '\0';
+    for (const char* device : devices)
+        if (!lstrcmpiA(stem, device))
+            return 1;
+    return 0;
+}

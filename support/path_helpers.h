@@ -25,6 +25,9 @@ int GetDesktopFolderPath(char* out, size_t outSize);
 // SHFileOperationA on one source and destination path (one trailing backslash dropped from
 // each), with FOF_ALLOWUNDO added to flags. Returns 1 when the operation succeeded; 0 for a null
 // source, a null destination of anything but FO_DELETE, or a failed or aborted operation.
+// 1 when the name (up to its first dot) is one Windows keeps for a device: CON, PRN, AUX, NUL,
+// COM1-COM9, LPT1-LPT9, CLOCK$. Such a name opens the device, never a file.
+int IsReservedDeviceName(const char* name);
 int ShellFileOperation(const char* destination, const char* source, UINT operation, FILEOP_FLAGS flags);
 int MoveFiles(const char* destination, const char* source, FILEOP_FLAGS flags);
 

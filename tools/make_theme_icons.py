@@ -4,7 +4,8 @@
 Usage: tools/make_theme_icons.py [output folder]  (default resources)
 
 theme_browser.ico: a framed picture with a hill and a sun; theme_styles.ico: three colour
-swatches fanned out; theme_web.ico: a globe with meridians. Each holds 16 and 32 pixel 32-bit
+swatches fanned out; theme_web.ico: a globe with meridians; theme_info.ico: a card with lines
+of text. Each holds 16 and 32 pixel 32-bit
 images with alpha.
 """
 import math
@@ -71,11 +72,23 @@ def globe(u, v):
     return (90, 160, 230, 255)
 
 
+def card(u, v):
+    if u < 0.14 or u > 0.86 or v < 0.06 or v > 0.94:
+        return (0, 0, 0, 0)
+    if u < 0.19 or u > 0.81 or v < 0.11 or v > 0.89:
+        return (70, 70, 80, 255)
+    for row in (0.3, 0.45, 0.6, 0.75):
+        if abs(v - row) < 0.035 and 0.28 < u < (0.72 if row != 0.75 else 0.55):
+            return (60, 110, 210, 255)
+    return (250, 250, 245, 255)
+
+
 def main():
     folder = sys.argv[1] if len(sys.argv) > 1 else os.path.join(os.path.dirname(__file__), '..', 'resources')
     write_icon(os.path.join(folder, 'theme_browser.ico'), picture)
     write_icon(os.path.join(folder, 'theme_styles.ico'), swatches)
     write_icon(os.path.join(folder, 'theme_web.ico'), globe)
+    write_icon(os.path.join(folder, 'theme_info.ico'), card)
 
 
 if __name__ == '__main__':
