@@ -9,6 +9,8 @@
 #include "bar/menu_object.h"
 #include "editor/editor_services.h"
 #include "skin/skin_cache.h"
+#include "skin/skin_lists.h"
+#include "themes/theme_file.h"
 #include "state/global_options.h"
 #include "state/global_state.h"
 #include "support/safe_string.h"
@@ -45,7 +47,15 @@ void LoadOptions()
     LoadGlobalOptions();
 }
 void CreateTrayIconObject(HWND, HICON) {}
-void StartSkinCache(HINSTANCE instance) { InitSkinCache(instance); }
+void StartSkinCache(HINSTANCE instance)
+{
+    InitSkinCache(instance);
+    SKINLISTHOOKS lists = {};
+    lists.FindThemeFileInFolder = FindThemeFileInFolder;
+    lists.GetThemeDisplayName = GetThemeDisplayName;
+    lists.GetCurrentThemeFolder = GetCurrentThemeFolder;
+    SetSkinListHooks(&lists);
+}
 void StartShellMonitor(HWND mainWindow)
 {
     delete StatsMonitorObject;

@@ -13,6 +13,7 @@
 #include "state/global_state.h"
 #include "support/file_dialogs.h"
 #include "support/ini_section.h"
+#include "skin/skin_lists.h"
 #include "support/path_helpers.h"
 #include "support/safe_string.h"
 #include "support/text_helpers.h"
@@ -84,7 +85,17 @@ struct CObjectWriter {
 
 }  // namespace
 
-BarFileSeams g_BarFileSeams = {DefaultAskSaveName, DefaultShowMessage, AutoSaveFromOptions, ThemeFolderOfCurrentTheme, NULL};
+// A skin of another theme goes into this theme's imported skins.
+int CopySkinIntoTheme(const char* skinPath, char* copyPath, size_t pathSize)
+{
+    char path[MAX_PATH];
+    if (!skinPath || !SafeCopy(path, skinPath) || !CopySkinToImportedFolder(path, sizeof(path)))
+        return 0;
+    return SafeCopy(copyPath, pathSize, path);
+}
+
+BarFileSeams g_BarFileSeams = {DefaultAskSaveName, DefaultShowMessage, AutoSaveFromOptions, ThemeFolderOfCurrentTheme,
+                               CopySkinIntoTheme};
 
 void MakeSafeFileName(const char* title, char* out, size_t outSize, size_t maxLength)
 {
@@ -148,17 +159,7 @@ int CVarnelMenuObject::MakePathRelative(const char* absolute, char* out, size_t 
         out[0] = '\0';
     if (!absolute || !out || !outSize)
         return 0;
-    char canonical[MAX_PATH];
-    if (strlen(absolute) >= MAX_PATH || !PathCanonicalizeA(canonical, absolute))
-        SafeCopy(canonical, absolute);
-    char relative[MAX_PATH];
-    const char* base = folder ? folder : BarFolder;
-    if (base[0] && PathRelativePathToA(relative, base, FILE_ATTRIBUTE_DIRECTORY, canonical, FILE_ATTRIBUTE_NORMAL)) {
-        const char* start = relative[0] == '\\' ? relative + 1 : relative;
-        SafeCopy(out, outSize, start);
-    } else {
-        SafeCopy(out, outSize, canonical);
-    }
+    MakeRelativePath(folder ? folder : BarFolder, absolute, out, outSize);
     return 1;
 }
 

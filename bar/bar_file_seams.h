@@ -15,8 +15,8 @@ struct BarFileSeams {
     int (*AutoSaveBars)();
     // The current theme's folder with a trailing backslash; 0 when there is none.
     int (*GetThemeFolder)(char* out, size_t outSize);
-    // Copies a skin of another theme into this theme's "Skins\Imports\" folder and gives the
-    // copy's path (pathSize bytes); nonzero on success. Null while the skin importer is absent.
+    // Copies a skin of another theme into this theme's "Skins\Imported\" folder and gives the
+    // copy's path (pathSize bytes); nonzero only when the copy exists.
     int (*CopySkinToImports)(const char* skinPath, char* copyPath, size_t pathSize);
 };
 

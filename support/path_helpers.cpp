@@ -3,6 +3,7 @@
 #include "support/safe_string.h"
 
 #include <shlobj.h>
+#include <shlwapi.h>
 
 #include <cstring>
 #include <string>
@@ -156,4 +157,36 @@ int IsReservedDeviceName(const char* name)
         if (!lstrcmpiA(stem, device))
             return 1;
     return 0;
+}
+
+int MakeRelativePath(const char* folder, const char* path, char* out, size_t outSize)
+{
+    if (!out || !outSize)
+        return 0;
+    out[0] = '\0';
+    if (!folder || !path)
+        return 0;
+    char canonical[MAX_PATH];
+    if (strlen(path) >= MAX_PATH || !PathCanonicalizeA(canonical, path))
+        SafeCopy(canonical, path);
+    char relative[MAX_PATH];
+    if (!folder[0] || !PathRelativePathToA(relative, folder, FILE_ATTRIBUTE_DIRECTORY, canonical, FILE_ATTRIBUTE_NORMAL))
+        return SafeCopy(out, outSize, canonical);
+    return SafeCopy(out, outSize, relative[0] == '\\' ? relative + 1 : relative);
+}
+
+int IsPathAtOrInside(const char* path, const char* folder)
+{
+    char a[MAX_PATH], b[MAX_PATH];
+    if (!path || !folder || !path[0] || !folder[0] || strlen(path) >= MAX_PATH || strlen(folder) >= MAX_PATH ||
+        !PathCanonicalizeA(a, path) || !PathCanonicalizeA(b, folder))
+        return 0;
+    size_t la = strlen(a), lb = strlen(b);
+    while (lb > 3 && b[lb - 1] == '\\')
+        b[--lb] = '\0';
+    while (la > 3 && a[la - 1] == '\\')
+        a[--la] = '\0';
+    if (la < lb || _strnicmp(a, b, lb))
+        return 0;
+    return la == lb || a[lb] == '\\' || b[lb - 1] == '\\';
 }

@@ -25,6 +25,12 @@ int GetDesktopFolderPath(char* out, size_t outSize);
 // SHFileOperationA on one source and destination path (one trailing backslash dropped from
 // each), with FOF_ALLOWUNDO added to flags. Returns 1 when the operation succeeded; 0 for a null
 // source, a null destination of anything but FO_DELETE, or a failed or aborted operation.
+// The path relative to the folder (".\x", "..\y\z"), the path canonicalised first; a path the
+// folder cannot reach (another drive) stays absolute. One leading backslash is dropped. 1 when
+// the result fit.
+int MakeRelativePath(const char* folder, const char* path, char* out, size_t outSize);
+// 1 when path (canonicalised) is folder or lies inside it, ignoring case.
+int IsPathAtOrInside(const char* path, const char* folder);
 // 1 when the name (up to its first dot) is one Windows keeps for a device: CON, PRN, AUX, NUL,
 // COM1-COM9, LPT1-LPT9, CLOCK$. Such a name opens the device, never a file.
 int IsReservedDeviceName(const char* name);

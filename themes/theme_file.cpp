@@ -315,13 +315,11 @@ int MakeThemeRelativePath(const char* themeFolder, const char* path, char* out, 
     if (len > 3 && folder[len - 1] == '\\')
         folder[len - 1] = '\0';
     char relative[MAX_PATH];
-    if (!PathRelativePathToA(relative, folder, FILE_ATTRIBUTE_DIRECTORY, path, FILE_ATTRIBUTE_NORMAL))
-        return SafeCopy(out, outSize, path);
+    if (!MakeRelativePath(folder, path, relative, sizeof(relative)))
+        return 0;
     const char* p = relative;
     if (p[0] == '.' && p[1] == '\\')
         p += 2;
-    else if (p[0] == '\\')
-        p += 1;
     return SafeCopy(out, outSize, p);
 }
 

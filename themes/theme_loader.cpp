@@ -127,6 +127,25 @@ int CollectOpenBarEntries(const char* themeFolder, std::vector<CThemeBarEntry>& 
     return static_cast<int>(entries.size());
 }
 
+std::vector<CVarnelMenuObject*> BarsWithForeignSkins()
+{
+    std::vector<CVarnelMenuObject*> bars;
+    for (HWND window = GetNextBarWindow(NULL); window; window = GetNextBarWindow(window)) {
+        CVarnelMenuObject* bar = GetBarFromWindow(window);
+        if (bar && bar->ForeignSkin)
+            bars.push_back(bar);
+    }
+    return bars;
+}
+
+int AnyForeignSkinCopied(const std::vector<CVarnelMenuObject*>& bars)
+{
+    for (CVarnelMenuObject* bar : bars)
+        if (IsLiveBar(bar) && !bar->ForeignSkin)
+            return 1;
+    return 0;
+}
+
 int AnyBar(int (*test)(const CVarnelMenuObject*))
 {
     for (HWND window = GetNextBarWindow(NULL); window; window = GetNextBarWindow(window)) {
@@ -245,14 +264,9 @@ int SaveThemeFile(const char* path, int bForceShot, int bSkipBars)
         return 0;
     ThemeLVVersion = THEME_FILE_VERSION;
     ThemeSaving = 1;
-    if (AnyBar([](const CVarnelMenuObject* bar) { return bar->ForeignSkin ? 1 : 0; })) {
-        g_ThemeSeams.ShowMessage(GetMainWindow(),
-                                 "Note: One or more bars in the theme you are saving are set to display skins that "
-                                 "belong to other themes.\n\nTo ensure that all files related to your theme stay in "
-                                 "your theme's folder, the skin(s) have been copied to the \"Skins\\Imports\\\" "
-                                 "folder in your theme's folder.\n",
-                                 "Lunavex - Saving Theme", MB_ICONINFORMATION | MB_SETFOREGROUND | MB_TOPMOST);
-    }
+    // Bars showing another theme's skin have it copied in by their own save; the note comes once
+    // the bars are saved, and only when a copy was made.
+    std::vector<CVarnelMenuObject*> foreign = BarsWithForeignSkins();
     char canonical[MAX_PATH];
     if (PathCanonicalizeA(canonical, themePath))
         SafeCopy(themePath, canonical);
@@ -266,6 +280,14 @@ int SaveThemeFile(const char* path, int bForceShot, int bSkipBars)
 
     if (!bSkipBars)
         SaveThemeBars(folder);
+    if (AnyForeignSkinCopied(foreign)) {
+        g_ThemeSeams.ShowMessage(GetMainWindow(),
+                                 "Note: One or more bars in the theme you are saving are set to display skins that "
+                                 "belong to other themes.\n\nTo ensure that all files related to your theme stay in "
+                                 "your theme's folder, the skin(s) have been copied to the \"Skins\\Imports\\\" "
+                                 "folder in your theme's folder.\n",
+                                 "Lunavex - Saving Theme", MB_ICONINFORMATION | MB_SETFOREGROUND | MB_TOPMOST);
+    }
 
     std::vector<CThemeBarEntry> entries;
     CollectOpenBarEntries(folder, entries);
