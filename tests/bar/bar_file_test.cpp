@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <windows.h>
+#include <shlwapi.h>
 
 #include <functional>
 #include <map>
@@ -13,6 +14,7 @@
 #include "bar/item/menu_item_popup.h"
 #include "bar/menu_object.h"
 #include "bar/section/menu_section.h"
+#include "skin/skin_lists.h"
 #include "test_support/test_env.h"
 
 namespace {
@@ -331,5 +333,76 @@ TEST(BarFile, NamesFromTitlesStayInTheThemeFolder)
     bar->SetTitle("Asked");
     EXPECT_EQ(0, bar->Save(NULL));
     bar->Release();
+    g_BarFileSeams = kept;
+}
+
+namespace {
+
+std::string ForeignTheme;
+std::vector<std::string> SaveMessages;
+
+const char* ForeignThemeFolder() { return ForeignTheme.c_str(); }
+int RecordSaveMessage(HWND, const char*, const char* caption, UINT)
+{
+    SaveMessages.push_back(caption);
+    return IDOK;
+}
+
+std::string SavedLastSkin(const std::string& barPath)
+{
+    char value[MAX_PATH];
+    GetPrivateProfileStringA("Object", "LastSkin", "", value, sizeof(value), barPath.c_str());
+    return value;
+}
+
+} // namespace
+
+TEST(BarFile, SkinOfAnotherThemeIsCopiedInOnSaveAndTheUserToldOnce)
+{
+    lvtest::CTempFolder folder;
+    CreateDirectoryA(folder.File("Glass").c_str(), NULL);
+    const std::string skin = folder.Write("Glass\\glass.lvskin", "[General]\r\nSkinName=Glass\r\nItemHeight=20\r\n");
+    const BarFileSeams kept = g_BarFileSeams;
+    g_BarFileSeams.ShowMessage = RecordSaveMessage;
+    SKINLISTHOOKS hooks = {};
+    hooks.GetCurrentThemeFolder = ForeignThemeFolder;
+    SetSkinListHooks(&hooks);
+    struct Case {
+        const char* theme;
+        int blocked;
+    } cases[] = {{"theme", 0}, {"blocked", 1}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.theme);
+        SaveMessages.clear();
+        ForeignTheme = folder.File(c.theme) + "\\";
+        CreateDirectoryA(ForeignTheme.c_str(), NULL);
+        if (c.blocked) {
+            CreateDirectoryA((ForeignTheme + "Skins").c_str(), NULL);
+            folder.Write((std::string(c.theme) + "\\Skins\\Imported").c_str(), "a file in the way");
+        }
+        const std::string barPath = folder.Write((std::string(c.theme) + "\\bar.lvbar").c_str(), "[Object]\r\nTitle=Glassy\r\n");
+        CVarnelMenuObject* bar = new CVarnelMenuObject(NULL);
+        bar->LoadTheme(const_cast<char*>(barPath.c_str()), 0, const_cast<char*>(skin.c_str()));
+        ASSERT_NE(nullptr, bar->Skin);
+        bar->ForeignSkin = 1;
+        ASSERT_EQ(1, bar->Save(const_cast<char*>(barPath.c_str())));
+        char resolved[MAX_PATH];
+        const std::string joined = ForeignTheme + SavedLastSkin(barPath);
+        PathCanonicalizeA(resolved, joined.c_str());
+        if (c.blocked) {
+            EXPECT_TRUE(SaveMessages.empty());
+            EXPECT_EQ(0, _stricmp(skin.c_str(), resolved)) << SavedLastSkin(barPath);
+            EXPECT_EQ(1, bar->ForeignSkin);
+        } else {
+            ASSERT_EQ(1u, SaveMessages.size());
+            EXPECT_EQ("Lunavex - Saving Bar", SaveMessages[0]);
+            EXPECT_EQ(0, _stricmp((ForeignTheme + "Skins\\Imported\\Glass\\glass.lvskin").c_str(), resolved))
+                << SavedLastSkin(barPath);
+            EXPECT_EQ(0, bar->ForeignSkin);
+        }
+        bar->NoSave = 1;
+        bar->Release();
+    }
+    SetSkinListHooks(NULL);
     g_BarFileSeams = kept;
 }
