@@ -13,6 +13,7 @@
 #include "themes/theme_file.h"
 #include "state/global_options.h"
 #include "state/global_state.h"
+#include "support/icon_files.h"
 #include "support/safe_string.h"
 #include "themes/theme_browser.h"
 #include "themes/theme_dialogs.h"
@@ -24,6 +25,17 @@
 
 namespace {
 CStatsMonitor* StatsMonitorObject;
+
+// Browsing for an icon starts in the theme's icons, else its bar folder, else the theme folder.
+int IconBrowseFolder(char* out, size_t outSize)
+{
+    char folder[MAX_PATH];
+    if (GetBarIconsFolder(folder) && GetFileAttributesA(folder) != INVALID_FILE_ATTRIBUTES)
+        return SafeCopy(out, outSize, folder);
+    if (GetBarsFolder(folder) && GetFileAttributesA(folder) != INVALID_FILE_ATTRIBUTES)
+        return SafeCopy(out, outSize, folder);
+    return SafeCopy(out, outSize, GetCurrentThemeFolder());
+}
 }
 
 int IsFirstRunOfProgram() { return IsFirstRun(); }
@@ -55,6 +67,7 @@ void StartSkinCache(HINSTANCE instance)
     lists.GetThemeDisplayName = GetThemeDisplayName;
     lists.GetCurrentThemeFolder = GetCurrentThemeFolder;
     SetSkinListHooks(&lists);
+    g_IconFileSeams.GetIconFolder = IconBrowseFolder;
 }
 void StartShellMonitor(HWND mainWindow)
 {
