@@ -109,6 +109,8 @@ TEST(ShellFolderMenu, EveryKeywordAndAMadeFolderGiveAFolder)
         if (expected) {
             EXPECT_NE(nullptr, menu->GetFolder());
             EXPECT_EQ(keyword.Folder == SPECIAL_FOLDER_DESKTOP, menu->GetFolderPidl() == NULL);
+            // Every folder fills, those that list nothing (Printers here) included.
+            EXPECT_EQ(1, menu->Build());
         }
         EXPECT_EQ(0, menu->Release());
     }
@@ -129,9 +131,23 @@ TEST(ShellFolderMenu, EveryKeywordAndAMadeFolderGiveAFolder)
     FreeShellString(path);
     EXPECT_EQ(0, menu->SetFolder(folder.File("missing").c_str()));
     EXPECT_EQ(0, menu->SetFolder(NULL));
-    // The virtual folders list without a file-system path.
+    // The computer's drives come first, by letter, as folders.
     EXPECT_EQ(1, menu->SetFolder("::{20D04FE0-3AEA-1069-A2D8-08002B30309D}"));
     EXPECT_EQ(1, menu->Build());
+    HMENU top = menu->GetMenu();
+    ShellEntryData* first = EntryAt(*menu, top, 0);
+    ASSERT_NE(nullptr, first);
+    EXPECT_EQ('C', first->DriveLetter);
+    EXPECT_EQ(0, first->NoFileSystemPath);
+    int letter = 0;
+    for (int i = 0; i < GetMenuItemCount(top); i++) {
+        ShellEntryData* entry = EntryAt(*menu, top, i);
+        ASSERT_NE(nullptr, entry);
+        if (!entry->DriveLetter)
+            break;
+        EXPECT_GT(entry->DriveLetter, letter);
+        letter = entry->DriveLetter;
+    }
     EXPECT_EQ(0, menu->Release());
 }
 
