@@ -299,6 +299,8 @@ namespace {
 
 CShellFolderMenu* g_shownMenu = NULL;
 int g_iconPixels = -1, g_openedSubmenus = 0;
+// Set: the timer moves down to the entry at that place and picks it, instead of ending the menu.
+int g_chooseByKeys = 0;
 
 // Pixels of the entry's icon place that differ from the menu's own background beside it.
 int CountIconPixels(HWND menuWindow, int row)
@@ -325,6 +327,12 @@ LRESULT CALLBACK ShownMenuOwnerProc(HWND window, UINT message, WPARAM wParam, LP
         g_openedSubmenus++;
         return g_shownMenu->OnInitMenuPopup((HMENU)wParam, lParam);
     }
+    if (message == WM_TIMER && wParam == 2) {
+        // A menu that would not take the keys still ends.
+        KillTimer(window, 2);
+        EndMenu();
+        return 0;
+    }
     if (message == WM_TIMER) {
         HWND menuWindow = FindWindowA("#32768", NULL);
         static int ticks = 0;
@@ -333,7 +341,14 @@ LRESULT CALLBACK ShownMenuOwnerProc(HWND window, UINT message, WPARAM wParam, LP
             ticks = 0;
             UpdateWindow(menuWindow);
             g_iconPixels = CountIconPixels(menuWindow, 0);
-            EndMenu();
+            if (g_chooseByKeys) {
+                for (int i = 0; i < g_chooseByKeys; i++)
+                    PostMessageA(menuWindow, WM_KEYDOWN, VK_DOWN, 0);
+                PostMessageA(menuWindow, WM_KEYDOWN, VK_RETURN, 0);
+                SetTimer(window, 2, 3000, NULL);
+            } else {
+                EndMenu();
+            }
         }
         return 0;
     }
@@ -342,7 +357,7 @@ LRESULT CALLBACK ShownMenuOwnerProc(HWND window, UINT message, WPARAM wParam, LP
 
 }  // namespace
 
-TEST(ShellFolderMenu, ShownMenuDrawsTheEntryIcons)
+TEST(ShellFolderMenu, ShownMenuDrawsTheEntryIconsAndRunsTheChosenOne)
 {
     CMadeTree tree;
     WNDCLASSA wc = {};
@@ -370,6 +385,24 @@ TEST(ShellFolderMenu, ShownMenuDrawsTheEntryIcons)
     IconMenuRecord* record = menu->FindItemData(menu->GetMenu(), 0, 1, 0);
     ASSERT_NE(nullptr, record);
     EXPECT_GE(record->ImageIndex, 0);
+
+    // The test program chosen in the shown menu runs.
+    const int position = FindEntry(menu->GetMenu(), "lvtestprog");
+    ASSERT_GE(position, 0);
+    g_shownMenu = menu;
+    g_chooseByKeys = position + 1;
+    ASSERT_EQ(1, menu->AttachOwnerWindow(owner));
+    SetForegroundWindow(owner);
+    SetTimer(owner, 1, 50, NULL);
+    const UINT chosen =
+        (UINT)TrackPopupMenu(menu->GetMenu(), TPM_RETURNCMD | TPM_LEFTALIGN | TPM_TOPALIGN, 100, 100, 0, owner, NULL);
+    KillTimer(owner, 2);
+    g_chooseByKeys = 0;
+    g_shownMenu = NULL;
+    menu->DetachOwnerWindow();
+    EXPECT_EQ(GetMenuItemID(menu->GetMenu(), position), chosen);
+    EXPECT_EQ(1, menu->OnCommand((int)chosen, 0));
+    EXPECT_TRUE(lvtest::PumpUntil([&] { return lvtest::FileExists(tree.folder.File("lvtestprog.txt")); }, 10000));
     menu->Release();
     DestroyWindow(owner);
 }
