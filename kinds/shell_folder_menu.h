@@ -8,6 +8,8 @@
 
 #include "kinds/icon_menu.h"
 
+struct CShellFolderEntry;
+
 struct ShellEntryData {
     IShellFolder* ParentFolder;  // the folder the entry was read from; not referenced by the entry
     IShellFolder* OwnFolder;     // the entry bound as a folder, for folders
@@ -62,7 +64,7 @@ public:
     int HasEntry(const void* entry);
 
 private:
-    int AppendEntryFrom(HMENU menu, IShellFolder* parent, struct CShellFolderEntry& read, int fromSecond);
+    int AppendEntryFrom(HMENU menu, IShellFolder* parent, CShellFolderEntry& read, int fromSecond);
 
     IShellFolder* m_folder;
     LPITEMIDLIST m_folderList;
