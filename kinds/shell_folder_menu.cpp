@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <new>
 #include <vector>
 
 #include "kinds/shell_folder_reading.h"
@@ -191,7 +192,9 @@ int CShellFolderMenu::AppendEntryFrom(HMENU menu, IShellFolder* parent, CShellFo
                 folder->Release();
         }
     }
-    ShellEntryData* entry = new ShellEntryData();
+    ShellEntryData* entry = new (std::nothrow) ShellEntryData();
+    if (!entry)
+        return 0;
     memset(entry, 0, sizeof(*entry));
     entry->ParentFolder = parent;
     entry->Child = read.Child;
