@@ -77,10 +77,9 @@ CShellFolderMenu::~CShellFolderMenu()
 {
     std::vector<const void*>& menus = LiveMenus();
     menus.erase(std::remove(menus.begin(), menus.end(), (const void*)this), menus.end());
+    // The base destroys the entries after this: freeing an entry never touches its parent folder.
     SetFolderPidl(NULL, NULL);
     SetSecondFolder(NULL, NULL);
-    // The entries go before the folders they were read from would matter: the base destroys the
-    // tree, and an entry never touches its parent folder when freed.
 }
 
 static int ReplaceFolder(IShellFolder** heldFolder, LPITEMIDLIST* heldList, IShellFolder* folder, LPITEMIDLIST list)
