@@ -8,6 +8,7 @@
 #include "bar/bar_placement.h"
 #include "bar/menu_object.h"
 #include "editor/editor_services.h"
+#include "kinds/shell_folder_menu.h"
 #include "skin/skin_cache.h"
 #include "state/global_options.h"
 #include "state/global_state.h"
@@ -176,5 +177,14 @@ void TellEditorElementDeleted(const void*) {}
 void SuspendThemeEditorPages(int) {}
 void ShowSwappedItemInEditor(CVarnelMenuItem*) {}
 void MarkThemeModified() {}
-int RunFolderMenuDefaultVerb(void*, void*) { return 0; }
+int RunFolderMenuDefaultVerb(void* iconMenu, void* record)
+{
+    // Only a live shell folder menu, and only one of its own entries, is acted on.
+    if (!IsLiveShellFolderMenu(iconMenu))
+        return 0;
+    CShellFolderMenu* menu = static_cast<CShellFolderMenu*>(iconMenu);
+    const int ran = record && menu->HasEntry(record) ? menu->RunEntry(static_cast<ShellEntryData*>(record)) : 0;
+    menu->Release();
+    return ran;
+}
 
