@@ -31,3 +31,6 @@ void RemoveThemeTreeNodeOf(const void* element);
 
 // A docked bar moved or changed its autohide state (monitor may be null).
 void TellStatsMonitorBarsChanged(CStatsMonitor* monitor);
+
+// Every modeless dialog procedure calls this first with each message it receives.
+void TrackActiveDialog(HWND dialog, UINT message, WPARAM wParam);

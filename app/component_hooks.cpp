@@ -14,6 +14,7 @@
 #include "support/safe_string.h"
 #include "themes/theme_lifecycle.h"
 #include "themes/theme_loader.h"
+#include "themes/theme_package.h"
 
 #include <new>
 
@@ -136,7 +137,7 @@ void NewBarFromTemplate() {}
 void OpenThemeStyles() {}
 void RunAlternateStyleDialog(HWND) {}
 void RunSaveThemeAsDialog(HWND) {}
-void PackExpansionPack() {}
+void PackExpansionPack() { PackThemeAsExpansionPack(); }
 void OpenDesktopPopupDialog() { ShowDesktopPopupDialog(); }
 
 void ShowDesktopPopupAtCursor() { ShowDesktopPopup(NULL); }
