@@ -12,6 +12,10 @@ fail() { echo "FAIL: $*"; exit 1; }
 
 cp -r "$fixtures/themes/Glass" "$work/Glass"
 printf '[Object]\r\nTitle=Outside\r\n' >"$work/Outside.lvbar"
+# A link inside the theme to a folder outside it is not followed.
+mkdir "$work/Secret"
+echo "not part of the theme" >"$work/Secret/secret.txt"
+ln -s ../Secret "$work/Glass/Linked"
 theme_sums() { (cd "$work/Glass" && find . -type f -print0 | sort -z | xargs -0 sha256sum); }
 theme_sums >"$work/before.sha"
 winwork="Z:$(printf '%s' "$work" | tr '/' '\\')"
@@ -38,6 +42,7 @@ for absent in Glass/Blue.lvtheme Glass/Blue_ss.bmp Glass/Skins/Blue/ Glass/.note
   grep -qx "$absent" "$work/names" && fail "$absent is in the package"
 done
 grep -q 'Outside' "$work/names" && fail "the bar from outside the theme is in the package"
+grep -qE 'Linked|secret' "$work/names" && fail "a linked folder was followed"
 [ "$(unzip -p "$pkg" Glass/LVPACK-LASTTHEMEINFO.ini | tr -d '\r')" = "$(printf '[Settings]\nIsExpansionPack=1')" ] ||
   fail "marker content"
 
@@ -46,7 +51,7 @@ unzip -q "$pkg" -d "$work/unpacked" || fail "unzip"
 rm "$work/unpacked/Glass/LVPACK-LASTTHEMEINFO.ini"
 cp -r "$work/Glass" "$work/expected/Glass"
 rm -r "$work/expected/Glass/Blue.lvtheme" "$work/expected/Glass/Blue_ss.bmp" "$work/expected/Glass/Skins/Blue" \
-      "$work/expected/Glass/.notes"
+      "$work/expected/Glass/.notes" "$work/expected/Glass/Linked"
 diff -r "$work/expected/Glass" "$work/unpacked/Glass" || fail "the unpacked theme differs"
 theme_sums | diff "$work/before.sha" - || fail "the theme folder changed"
 [ -e "$out/TEMPORARY LVPACK FOLDER" ] && fail "a temporary folder in the program folder"

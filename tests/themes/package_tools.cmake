@@ -11,3 +11,6 @@ set_tests_properties(themes PROPERTIES RESOURCE_LOCK installed_packs)
 add_test(NAME themes_package_input
          COMMAND bash "${CMAKE_CURRENT_LIST_DIR}/package_input.sh" "${LUNAVEX_OUT}" "${LUNAVEX_FIXTURES}")
 set_tests_properties(themes_package_input PROPERTIES TIMEOUT 180 RUN_SERIAL TRUE)
+find_program(LUNAVEX_OBJDUMP NAMES i686-w64-mingw32-objdump objdump)
+add_test(NAME themes_program_exports
+         COMMAND bash "${CMAKE_CURRENT_LIST_DIR}/exports_check.sh" "${LUNAVEX_OBJDUMP}" "${LUNAVEX_OUT}/Lunavex.exe")

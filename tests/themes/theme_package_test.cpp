@@ -637,3 +637,27 @@ TEST(ThemePackageByHand, CommandWithRealDialogs)
     ResetThemeState();
     SetRecentThemesKeyPath(NULL);
 }
+
+TEST(PackageZip, APathTooLongToNameStopsPackingWithAMessage)
+{
+    CTempFolder folder;
+    const std::string theme = folder.File("T");
+    CreateDirectoryA(theme.c_str(), NULL);
+    std::string deep = theme + "\\" + std::string(250 - theme.size(), 'd');
+    ASSERT_TRUE(CreateDirectoryA(deep.c_str(), NULL)) << deep.size();
+    // Only the wide functions with the long-path prefix reach past 260 characters.
+    const std::string file = deep + "\\a-file-whose-path-passes-the-limit.txt";
+    std::wstring wide = L"\\\\?\\" + std::wstring(file.begin(), file.end());
+    HANDLE made = CreateFileW(wide.c_str(), GENERIC_WRITE, 0, NULL, CREATE_NEW, 0, NULL);
+    if (made == INVALID_HANDLE_VALUE)
+        GTEST_SKIP() << "this system makes no path longer than 260 characters";
+    CloseHandle(made);
+    char error[1024];
+    CPackageContent content = {nullptr, 0, nullptr, 0, error, sizeof(error)};
+    const char* names[] = {theme.c_str()};
+    EXPECT_EQ(0, ZipFolderForPackage(folder.File("p.zip").c_str(), 1, names, folder.Path().c_str(), &content));
+    EXPECT_NE(nullptr, strstr(error, "too long")) << error;
+    EXPECT_NE(nullptr, strstr(error, deep.c_str())) << error;
+    EXPECT_FALSE(lvtest::FileExists(folder.File("p.zip")));
+    DeleteFileW(wide.c_str());
+}
