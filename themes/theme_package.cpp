@@ -374,7 +374,9 @@ INT_PTR CALLBACK PackCompletedDlgProc(HWND dialog, UINT message, WPARAM wParam, 
         return 1;
     }
     case WM_COMMAND:
-        if (LOWORD(wParam) == IDOK)
+        // The upload button has the id Escape sends: Escape closes the window like OK instead of
+        // opening the page.
+        if (LOWORD(wParam) == IDOK || (LOWORD(wParam) == IDC_PACK_UPLOAD && GetKeyState(VK_ESCAPE) < 0))
             DestroyWindow(dialog);
         else if (LOWORD(wParam) == IDC_PACK_UPLOAD)
             g_ThemePackageSeams.OpenAddress(ThemeUploadAddress);

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Command 40147 inside a Wine desktop, worked with real keys: Space checks the first theme file
 # and skin folder, Enter presses "Package Theme", a name is typed into the save dialog, and the
-# completed window is closed with Space on its OK button.
+# completed window is closed with Escape (which must not open the upload page).
 # Usage: package_input.sh <folder of test_themes.exe> <fixtures folder>
 # Needs DISPLAY and WINEPREFIX with a running wineserver (as scripts/test.sh provides).
 set -u
@@ -42,9 +42,9 @@ xdotool key Return
 wait_line '^completed ' 30 || fail "no completed window"
 grep -q '^completed Finished! Your theme has been packed and saved to:' "$result" || fail "completed text"
 grep -q 'Packed.lvpack' "$result" || fail "the completed text names no package"
-xdotool key space
+xdotool key Escape
 wait_line '^done ' 40 || fail "the test did not finish"
-grep -qx 'done closed=1' "$result" || fail "the completed window was not closed by its OK button"
+grep -qx 'done closed=1 opened=0' "$result" || fail "Escape did not just close the completed window"
 
 pkg="$work/Glass/Packed.lvpack"
 [ -f "$pkg" ] || fail "no package at $pkg"

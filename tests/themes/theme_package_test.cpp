@@ -290,6 +290,8 @@ protected:
 TEST_F(ThemePackage, PacksTheChosenStyleAndSkinAndLeavesTheThemeFolderAsItWas)
 {
     LoadGlass();
+    // A marker left behind by an earlier packer: the package gets a fresh one, the folder keeps it.
+    m_folder.Write("Glass\\LVPACK-LASTTHEMEINFO.ini", "[Settings]\r\nIsExpansionPack=0\r\n");
     const auto before = Snapshot(m_theme);
     std::vector<std::string> themeFiles, skinFolders;
     int hasIcons = 0, hasChecks = 0;
@@ -616,6 +618,7 @@ TEST(ThemePackageByHand, CommandWithRealDialogs)
     lvtest::CBarTestOwner owner{DefWindowProcA};
     ResetThemePackageSeams();
     g_ThemePackageSeams.OpenAddress = FakeOpen;
+    OpenedAddresses.clear();
     ResetThemeState();
     SetCurrentThemePath((std::string(work) + "\\Glass\\Glass.lvtheme").c_str());
     CurrentThemeInfo.AutoSaveOption = 2;
@@ -628,10 +631,23 @@ TEST(ThemePackageByHand, CommandWithRealDialogs)
         std::string flat = text;
         std::replace(flat.begin(), flat.end(), '\n', ' ');
         say("completed " + flat);
-        // The script presses Enter for OK; the message loop hands the key to the window.
-        lvtest::PumpUntil([] { return GetPackCompletedWindow() == NULL; }, 30000);
+        // The script presses Escape; as in the program's message loop, the window's dialog
+        // keys are handled for it.
+        const DWORD deadline = GetTickCount() + 30000;
+        MSG message;
+        while (GetPackCompletedWindow() && GetTickCount() < deadline) {
+            if (!PeekMessageA(&message, NULL, 0, 0, PM_REMOVE)) {
+                MsgWaitForMultipleObjects(0, NULL, FALSE, 50, QS_ALLINPUT);
+                continue;
+            }
+            if (!GetPackCompletedWindow() || !IsDialogMessageA(GetPackCompletedWindow(), &message)) {
+                TranslateMessage(&message);
+                DispatchMessageA(&message);
+            }
+        }
     }
-    say(std::string("done closed=") + (GetPackCompletedWindow() ? "0" : "1"));
+    say(std::string("done closed=") + (GetPackCompletedWindow() ? "0" : "1") +
+        " opened=" + std::to_string(OpenedAddresses.size()));
     if (GetPackCompletedWindow())
         DestroyWindow(GetPackCompletedWindow());
     ResetThemeState();
