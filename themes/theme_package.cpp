@@ -202,6 +202,18 @@ int WritePackage(const char* packagePath, const char* themeFolder, const char* r
     return packed;
 }
 
+// The current theme's folder with and without its backslash, and the folder above it. 0 with a
+// message for a folder that cannot be packed; 0 silently without a theme.
+int GetPackFolders(CExpansionPackChoice* choice, char* themeFolder, char* rootFolder)
+{
+    const char* themePath = GetCurrentThemePath();
+    if (!themePath || !themePath[0] || !GetParentFolder(choice->ThemeFolder, themePath, 1) || !choice->ThemeFolder[0] ||
+        !GetParentFolder(themeFolder, MAX_PATH, themePath, 0))
+        return 0;
+    // A drive's root has no parent here; CheckPackableThemeFolder refuses it by name.
+    return CheckPackableThemeFolder(themeFolder, GetAppFolder()) && GetParentFolder(rootFolder, MAX_PATH, themeFolder, 0);
+}
+
 } // namespace
 
 ThemePackageSeams g_ThemePackageSeams = {ShowMessageBox, AskWithSaveDialog, OpenWithShell};
@@ -267,22 +279,6 @@ void FormatPackageSize(unsigned long long size, char* out, size_t outSize)
     unsigned long long kilobytes = size / 1024 + (size % 1024 > 1 ? 1 : 0);
     SafeFormat(out, outSize, "%i Kb", (int)kilobytes);
 }
-
-namespace {
-
-// The current theme's folder with and without its backslash, and the folder above it. 0 with a
-// message for a folder that cannot be packed; 0 silently without a theme.
-int GetPackFolders(CExpansionPackChoice* choice, char* themeFolder, char* rootFolder)
-{
-    const char* themePath = GetCurrentThemePath();
-    if (!themePath || !themePath[0] || !GetParentFolder(choice->ThemeFolder, themePath, 1) || !choice->ThemeFolder[0] ||
-        !GetParentFolder(themeFolder, MAX_PATH, themePath, 0))
-        return 0;
-    // A drive's root has no parent here; CheckPackableThemeFolder refuses it by name.
-    return CheckPackableThemeFolder(themeFolder, GetAppFolder()) && GetParentFolder(rootFolder, MAX_PATH, themeFolder, 0);
-}
-
-} // namespace
 
 int PackThemeAsExpansionPack()
 {
