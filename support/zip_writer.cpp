@@ -299,6 +299,12 @@ int CZipWriter::AddFile(const char* name, const char* sourcePath, const FILETIME
                                : INVALID_HANDLE_VALUE;
     if (source == INVALID_HANDLE_VALUE)
         return Fail(ZIP_CANNOT_READ);
+    // A file the plain format cannot describe is refused before anything of it is read.
+    LARGE_INTEGER size;
+    if (GetFileSizeEx(source, &size) && (unsigned long long)size.QuadPart >= ZIP_LIMIT) {
+        CloseHandle(source);
+        return Fail(ZIP_TOO_BIG);
+    }
     int ok = WriteLocalHeader(entry) && DeflateStream(&entry, ReadHandle, source) && PatchLocalHeader(entry);
     CloseHandle(source);
     if (!ok)

@@ -177,3 +177,27 @@ TEST(ZipWriter, StopsAtTheEntryLimitOfPlainArchives)
     EXPECT_EQ(0, writer.Commit());
     EXPECT_FALSE(lvtest::FileExists(folder.File("many.zip")));
 }
+
+TEST(ZipWriter, RefusesAFileOfFourGigabytesWithoutReadingIt)
+{
+    CTempFolder folder;
+    const std::string big = folder.File("big.bin");
+    HANDLE file = CreateFileA(big.c_str(), GENERIC_WRITE, 0, NULL, CREATE_NEW, 0, NULL);
+    ASSERT_NE(INVALID_HANDLE_VALUE, file);
+    LARGE_INTEGER end;
+    end.QuadPart = 0xFFFFFFFFll; // one byte more than a plain archive can hold
+    const bool sized = SetFilePointerEx(file, end, NULL, FILE_BEGIN) && SetEndOfFile(file);
+    CloseHandle(file);
+    if (!sized) {
+        DeleteFileA(big.c_str());
+        GTEST_SKIP() << "no room for a sparse 4 GB file here";
+    }
+    const std::string target = folder.Write("out.lvpack", "older archive");
+    CZipWriter writer;
+    ASSERT_EQ(1, writer.Open(target.c_str()));
+    EXPECT_EQ(0, writer.AddFile("Glass/big.bin", big.c_str(), nullptr));
+    EXPECT_EQ(ZIP_TOO_BIG, writer.GetLastError());
+    EXPECT_EQ(0, writer.Commit());
+    EXPECT_EQ("older archive", ReadWholeFile(target));
+    DeleteFileA(big.c_str());
+}
