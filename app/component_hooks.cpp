@@ -18,6 +18,7 @@
 #include "themes/theme_lifecycle.h"
 #include "themes/theme_loader.h"
 #include "themes/theme_styles.h"
+#include "themes/theme_package.h"
 
 #include <new>
 
@@ -142,7 +143,7 @@ void OpenThemeStyles() { ShowThemeStyles(); }
 void OpenFileFromCommandLine(const char*) {}
 void RunAlternateStyleDialog(HWND mainWindow) { RunAlternateStyle(mainWindow); }
 void RunSaveThemeAsDialog(HWND mainWindow) { RunSaveThemeAs(mainWindow); }
-void PackExpansionPack() {}
+void PackExpansionPack() { PackThemeAsExpansionPack(); }
 void OpenDesktopPopupDialog() { ShowDesktopPopupDialog(); }
 
 void ShowDesktopPopupAtCursor() { ShowDesktopPopup(NULL); }
