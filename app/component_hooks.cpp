@@ -8,6 +8,7 @@
 #include "bar/bar_placement.h"
 #include "bar/menu_object.h"
 #include "editor/editor_services.h"
+#include "kinds/shell_folder_menu.h"
 #include "skin/skin_cache.h"
 #include "skin/skin_lists.h"
 #include "themes/theme_file.h"
@@ -20,6 +21,7 @@
 #include "themes/theme_lifecycle.h"
 #include "themes/theme_loader.h"
 #include "themes/theme_styles.h"
+#include "themes/theme_package.h"
 
 #include <new>
 
@@ -164,7 +166,7 @@ void OpenThemeStyles() { ShowThemeStyles(); }
 void OpenFileFromCommandLine(const char*) {}
 void RunAlternateStyleDialog(HWND mainWindow) { RunAlternateStyle(mainWindow); }
 void RunSaveThemeAsDialog(HWND mainWindow) { RunSaveThemeAs(mainWindow); }
-void PackExpansionPack() {}
+void PackExpansionPack() { PackThemeAsExpansionPack(); }
 void OpenDesktopPopupDialog() { ShowDesktopPopupDialog(); }
 
 void ShowDesktopPopupAtCursor() { ShowDesktopPopup(NULL); }
@@ -199,5 +201,14 @@ void TellEditorElementDeleted(const void*) {}
 void SuspendThemeEditorPages(int) {}
 void ShowSwappedItemInEditor(CVarnelMenuItem*) {}
 void MarkThemeModified() {}
-int RunFolderMenuDefaultVerb(void*, void*) { return 0; }
+int RunFolderMenuDefaultVerb(void* iconMenu, void* record)
+{
+    // Only a live shell folder menu, and only one of its own entries, is acted on.
+    if (!IsLiveShellFolderMenu(iconMenu))
+        return 0;
+    CShellFolderMenu* menu = static_cast<CShellFolderMenu*>(iconMenu);
+    const int ran = record && menu->HasEntry(record) ? menu->RunEntry(static_cast<ShellEntryData*>(record)) : 0;
+    menu->Release();
+    return ran;
+}
 

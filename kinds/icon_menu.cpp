@@ -4,6 +4,10 @@
 
 #include <shellapi.h>
 
+#include <cstdlib>
+#include <cstring>
+#include <vector>
+
 #include "support/os_version.h"
 
 namespace {
@@ -27,7 +31,7 @@ int GetOsClass()
 CIconMenu::CIconMenu(int firstId)
     : Shown(0), m_refCount(1), m_osClass(GetOsClass()), m_count(0), m_firstId(firstId), m_owner(NULL),
       m_systemImages(NULL), m_menu(CreatePopupMenu()), m_iconCallback(NULL), m_freeCallback(NULL),
-      m_previousOnOwner(NULL)
+      m_compareCallback(NULL), m_previousOnOwner(NULL)
 {
 }
 
@@ -52,12 +56,15 @@ int CIconMenu::Release()
     return count;
 }
 
-void CIconMenu::SetCallbacks(IconMenuIconCallback icon, IconMenuFreeCallback freeRecord)
+void CIconMenu::SetCallbacks(IconMenuIconCallback icon, IconMenuFreeCallback freeRecord,
+                             IconMenuCompareCallback compare)
 {
     if (icon)
         m_iconCallback = icon;
     if (freeRecord)
         m_freeCallback = freeRecord;
+    if (compare)
+        m_compareCallback = compare;
 }
 
 UINT CIconMenu::ItemInfoSize() const { return UsesItemBitmap() ? MENUITEMINFO_SIZE_NEW : MENUITEMINFO_SIZE_OLD; }
@@ -118,6 +125,77 @@ void CIconMenu::Clear()
     DestroyMenuTree(m_menu);
     m_menu = CreatePopupMenu();
     m_count = 0;
+}
+
+int CompareMenuTextNoCase(const void* a, const void* b)
+{
+    if (!a || !b)
+        return 0;
+    return lstrcmpiA(((const IconMenuSortRecord*)a)->Text, ((const IconMenuSortRecord*)b)->Text);
+}
+
+int CIconMenu::SortItems(HMENU menu, int after, int last)
+{
+    if (!m_compareCallback)
+        return 0;
+    if (!menu)
+        menu = m_menu;
+    const int count = GetMenuItemCount(menu);
+    if (last < 0 || last >= count)
+        last = count - 1;
+    const int first = after + 1 < 0 ? 0 : after + 1;
+    if (last - first + 1 < 2)
+        return 0;
+
+    std::vector<IconMenuSortRecord> records((size_t)(last - first + 1));
+    for (int position = first; position <= last; position++) {
+        IconMenuSortRecord& record = records[(size_t)(position - first)];
+        memset(&record, 0, sizeof(record));
+        MENUITEMINFOA info = {};
+        info.cbSize = ItemInfoSize();
+        info.fMask = MIIM_ID | MIIM_DATA | MIIM_SUBMENU | MIIM_STATE;
+        if (UsesItemBitmap())
+            info.fMask |= MIIM_BITMAP;
+        if (!GetMenuItemInfoA(menu, (UINT)position, TRUE, &info))
+            return 0;
+        record.Id = (int)info.wID;
+        record.Data = (IconMenuRecord*)info.dwItemData;
+        record.Bitmap = info.hbmpItem;
+        record.Submenu = info.hSubMenu;
+        record.HasSubmenu = info.hSubMenu ? 1 : 0;
+        record.State = info.fState;
+        GetMenuStringA(menu, (UINT)position, record.Text, (int)sizeof(record.Text), MF_BYPOSITION);
+    }
+    // No submenu sits under two entries at once while the entries are written back.
+    for (int position = first; position <= last; position++) {
+        MENUITEMINFOA detach = {};
+        detach.cbSize = ItemInfoSize();
+        detach.fMask = MIIM_SUBMENU;
+        detach.hSubMenu = NULL;
+        SetMenuItemInfoA(menu, (UINT)position, TRUE, &detach);
+    }
+    qsort(records.data(), records.size(), sizeof(IconMenuSortRecord), m_compareCallback);
+    for (int position = first; position <= last; position++) {
+        IconMenuSortRecord& record = records[(size_t)(position - first)];
+        MENUITEMINFOA info = {};
+        info.cbSize = ItemInfoSize();
+        info.fMask = MIIM_ID | MIIM_DATA | MIIM_SUBMENU | MIIM_STATE;
+        info.wID = (UINT)record.Id;
+        info.dwItemData = (ULONG_PTR)record.Data;
+        // Each entry keeps its own submenu, with whatever it was filled with.
+        info.hSubMenu = record.Submenu;
+        info.fState = record.State;
+        info.dwTypeData = record.Text;
+        if (UsesItemBitmap()) {
+            info.fMask |= MIIM_STRING | MIIM_BITMAP;
+            info.hbmpItem = record.Bitmap;
+        } else {
+            info.fMask |= MIIM_TYPE;
+            info.fType = MFT_STRING;
+        }
+        SetMenuItemInfoA(menu, (UINT)position, TRUE, &info);
+    }
+    return 1;
 }
 
 IconMenuRecord* CIconMenu::FindItemData(HMENU menu, UINT_PTR key, int byPosition, int bySubmenu)

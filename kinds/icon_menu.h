@@ -13,8 +13,25 @@ struct IconMenuRecord {
     void* Data;      // the owner's data
 };
 
+// What the compare callback receives of each entry when entries are sorted.
+struct IconMenuSortRecord {
+    char Text[200];
+    int Id;
+    int HasSubmenu;
+    IconMenuRecord* Data;
+    HBITMAP Bitmap;
+    // Not for the callback: the entry keeps these through the sort.
+    HMENU Submenu;
+    UINT State;
+};
+
 typedef void (*IconMenuIconCallback)(IconMenuRecord* record);
 typedef void (*IconMenuFreeCallback)(IconMenuRecord* record);
+// qsort comparison of two IconMenuSortRecords.
+typedef int (*IconMenuCompareCallback)(const void* a, const void* b);
+
+// 0 when either is NULL, else the entry texts compared without case.
+int CompareMenuTextNoCase(const void* a, const void* b);
 
 // The menu's own class of Windows: 0 Windows 95, 1 Windows 98/Me, 2 NT 4, 3 Windows 2000 and later.
 int GetOsClass();
@@ -34,7 +51,7 @@ public:
     int AddRef();
     int Release();
     // NULL leaves a callback as it is.
-    void SetCallbacks(IconMenuIconCallback icon, IconMenuFreeCallback freeRecord);
+    void SetCallbacks(IconMenuIconCallback icon, IconMenuFreeCallback freeRecord, IconMenuCompareCallback compare);
     HMENU GetMenu() const { return m_menu; }
     int GetFirstId() const { return m_firstId; }
     int GetCount() const { return m_count; }
@@ -43,6 +60,10 @@ public:
     int AppendItem(const char* text, const IconMenuRecord* record);
     int AppendItemTo(HMENU menu, const char* text, const IconMenuRecord* record);
     void Clear();
+    // Sorts the entries at positions after + 1 to last (-1 or beyond the end: the last) of menu
+    // (NULL: the top menu) with the compare callback; 0 when there is none or fewer than two
+    // entries to sort.
+    int SortItems(HMENU menu, int after, int last);
     // The record of the entry with the command identifier key (or at position key), this menu
     // first, then its submenus depth first; by submenu: the entry whose submenu is key.
     IconMenuRecord* FindItemData(HMENU menu, UINT_PTR key, int byPosition, int bySubmenu);
@@ -69,6 +90,7 @@ protected:
     HMENU m_menu;
     IconMenuIconCallback m_iconCallback;
     IconMenuFreeCallback m_freeCallback;
+    IconMenuCompareCallback m_compareCallback;
     // Set when another menu had the owner window already; it gets the window back on detach.
     CIconMenu* m_previousOnOwner;
 

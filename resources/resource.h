@@ -105,3 +105,14 @@
 #define IDC_CHANGEICON_FILE 12290
 #define IDC_CHANGEICON_LIST 12297
 #define IDC_CHANGEICON_BROWSE 1003
+// Packing the theme as an expansion pack: the choice, progress and completed dialogs.
+#define IDI_THEME_FILE 107
+#define IDI_SKIN_FOLDER 124
+#define IDD_PACK_PROGRESS 148
+#define IDD_PACK_COMPLETED 161
+#define IDD_EXPANSION_PACK 221
+#define IDC_PACK_FOLDER 3
+#define IDC_PACK_UPLOAD 2
+#define IDC_PACK_COMPLETED_TEXT 1232
+#define IDC_PACK_THEME_FILES 1300
+#define IDC_PACK_SKIN_FOLDERS 1301

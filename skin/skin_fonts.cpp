@@ -81,6 +81,19 @@ HFONT CreatePointFontDefault(HDC dc, const char* face, int height, int width, in
     return CreatePointFont(dc, face, height, width, 0, 0, attributes, logicalResolution);
 }
 
+HFONT GetVerdanaBoldFont()
+{
+    static HFONT font = nullptr;
+    if (font)
+        return font;
+    HDC screen = GetDC(nullptr);
+    if (!screen)
+        return nullptr;
+    font = CreatePointFontDefault(screen, "Verdana Bold", 120, 0, SKINFONT_BOLD, 1);
+    ReleaseDC(nullptr, screen);
+    return font;
+}
+
 HFONT CreateSkinFont(const char* face, int height, int weight, int attributes)
 {
     LOGFONTA font = {};

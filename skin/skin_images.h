@@ -35,5 +35,8 @@ HFONT CreatePointFont(HDC dc, const char* face, int height, int width, int unuse
                       int attributes, int logicalResolution);
 HFONT CreatePointFontDefault(HDC dc, const char* face, int height, int width, int attributes,
                              int logicalResolution);
+// The shared 12-point bold Verdana, made on first use and kept for the life of the process;
+// callers never delete it.
+HFONT GetVerdanaBoldFont();
 // Font with a CreateFontIndirectA height and weight; the bold bit is not used.
 HFONT CreateSkinFont(const char* face, int height, int weight, int attributes);

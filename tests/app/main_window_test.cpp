@@ -5,6 +5,7 @@
 #include "app/startup.h"
 #include "bar/bar_list.h"
 #include "bar/menu_object.h"
+#include "kinds/shell_folder_menu.h"
 #include "state/global_options.h"
 #include "support/text_helpers.h"
 #include "test_support/test_env.h"
@@ -241,3 +242,34 @@ TEST_F(MainWindowTest, TrayMenuOffersEditOptionsAndUnload)
 }
 
 } // namespace
+
+TEST_F(MainWindowTest, FolderMenuEntryRunsOnlyForItsAnnouncedMenu)
+{
+    lvtest::CTempFolder folder;
+    char program[MAX_PATH];
+    GetModuleFileNameA(NULL, program, MAX_PATH);
+    *strrchr(program, '\\') = 0;
+    ASSERT_TRUE(CopyFileA((std::string(program) + "\\lvtestprog.exe").c_str(), folder.File("lvtestprog.exe").c_str(), FALSE));
+    CShellFolderMenu* menu = new CShellFolderMenu(1);
+    ASSERT_EQ(menu->SetFolder(folder.Path().c_str()), 1);
+    ASSERT_EQ(menu->Build(), 1);
+    IconMenuRecord* record = menu->FindItemData(menu->GetMenu(), 0, 1, 0);
+    ASSERT_NE(record, nullptr);
+    void* entry = record->Data;
+
+    // An entry that is not the menu's is not run, but the reference its poster added goes.
+    int notOurs = 0;
+    menu->AddRef();
+    ASSERT_EQ(ExpectPostedObject(menu), 1);
+    EXPECT_EQ(SendMessageA(m_main, MainMessages.FolderMenuExePidl, (WPARAM)menu, (LPARAM)&notOurs), 0);
+    EXPECT_EQ(menu->AddRef(), 2);
+    menu->Release();
+    // Without the announcement nothing happens.
+    EXPECT_EQ(SendMessageA(m_main, MainMessages.FolderMenuExePidl, (WPARAM)menu, (LPARAM)entry), 0);
+
+    menu->AddRef();
+    ASSERT_EQ(ExpectPostedObject(menu), 1);
+    PostMessageA(m_main, MainMessages.FolderMenuExePidl, (WPARAM)menu, (LPARAM)entry);
+    EXPECT_TRUE(PumpUntil([&] { return lvtest::FileExists(folder.File("lvtestprog.txt")); }, 10000));
+    EXPECT_EQ(menu->Release(), 0);
+}

@@ -4,7 +4,12 @@
 
 #include <windows.h>
 
+#include <cstring>
+#include <string>
+#include <vector>
+
 #include "kinds/icon_menu.h"
+#include "support/safe_string.h"
 
 namespace {
 
@@ -84,7 +89,7 @@ TEST(IconMenu, DestroyingTheMenuFreesEveryRecordAndIcon)
 {
     g_freed = 0;
     CIconMenu* menu = new CIconMenu(1);
-    menu->SetCallbacks(NULL, CountFreed);
+    menu->SetCallbacks(NULL, CountFreed, NULL);
     int data = 0;
     IconMenuRecord plain = Record(&data);
     IconMenuRecord folder = Record(&data, 1);
@@ -172,4 +177,97 @@ TEST(IconMenu, AWindowDestroyedWhileAttachedIsForgotten)
     DestroyWindow(owner);
     EXPECT_EQ(nullptr, menu.GetOwnerWindow());
     EXPECT_EQ(0, menu.DetachOwnerWindow());
+}
+
+namespace {
+
+std::string EntryText(HMENU menu, int position)
+{
+    char text[200] = "";
+    GetMenuStringA(menu, (UINT)position, text, (int)sizeof(text), MF_BYPOSITION);
+    return text;
+}
+
+void CollectSubmenus(HMENU menu, std::vector<HMENU>* out)
+{
+    for (int i = 0; i < GetMenuItemCount(menu); i++)
+        if (HMENU sub = GetSubMenu(menu, i)) {
+            out->push_back(sub);
+            CollectSubmenus(sub, out);
+        }
+}
+
+}  // namespace
+
+TEST(IconMenu, SortingKeepsEachEntrysRecordIdentifierAndSubmenu)
+{
+    CIconMenu menu(10);
+    menu.SetCallbacks(NULL, NULL, CompareMenuTextNoCase);
+    int data[4] = {};
+    const char* texts[4] = {"delta", "Bravo", "charlie", "alpha"};
+    for (int i = 0; i < 4; i++) {
+        IconMenuRecord record = Record(&data[i], i % 2);
+        ASSERT_EQ(1, menu.AppendItem(texts[i], &record));
+    }
+    HMENU top = menu.GetMenu();
+    // Something inside a submenu must survive the sort with it.
+    HMENU bravoSub = GetSubMenu(top, 1);
+    ASSERT_NE(nullptr, bravoSub);
+    IconMenuRecord inner = Record(&data[0]);
+    ASSERT_EQ(1, menu.AppendItemTo(bravoSub, "inner", &inner));
+
+    ASSERT_EQ(1, menu.SortItems(NULL, -1, -1));
+    const char* sorted[4] = {"alpha", "Bravo", "charlie", "delta"};
+    const int originalIndex[4] = {3, 1, 2, 0};
+    for (int i = 0; i < 4; i++) {
+        SCOPED_TRACE(sorted[i]);
+        EXPECT_EQ(sorted[i], EntryText(top, i));
+        IconMenuRecord* record = menu.FindItemData(top, (UINT_PTR)i, 1, 0);
+        ASSERT_NE(nullptr, record);
+        EXPECT_EQ(&data[originalIndex[i]], record->Data);
+        MENUITEMINFOA info = {};
+        info.cbSize = sizeof(info);
+        info.fMask = MIIM_ID | MIIM_SUBMENU;
+        ASSERT_TRUE(GetMenuItemInfoA(top, (UINT)i, TRUE, &info));
+        EXPECT_EQ((UINT)(10 + originalIndex[i]), info.wID);
+        EXPECT_EQ(originalIndex[i] % 2 == 1, info.hSubMenu != NULL);
+    }
+    EXPECT_EQ(bravoSub, GetSubMenu(top, 1));
+    EXPECT_EQ(1, GetMenuItemCount(bravoSub));
+
+    // Clearing destroys every submenu the sorted menu held.
+    std::vector<HMENU> submenus;
+    CollectSubmenus(top, &submenus);
+    ASSERT_EQ(2u, submenus.size());
+    menu.Clear();
+    for (HMENU sub : submenus)
+        EXPECT_FALSE(IsMenu(sub));
+    EXPECT_FALSE(IsMenu(top));
+}
+
+TEST(IconMenu, SortingNeedsACallbackAndTwoEntries)
+{
+    CIconMenu menu(1);
+    int data = 0;
+    IconMenuRecord record = Record(&data);
+    menu.AppendItem("b", &record);
+    menu.AppendItem("a", &record);
+    EXPECT_EQ(0, menu.SortItems(NULL, -1, -1));
+    menu.SetCallbacks(NULL, NULL, CompareMenuTextNoCase);
+    struct {
+        int after, last, result;
+    } cases[] = {{0, -1, 0}, {1, -1, 0}, {-1, 0, 0}, {5, 9, 0}};
+    for (const auto& c : cases) {
+        EXPECT_EQ(c.result, menu.SortItems(NULL, c.after, c.last)) << c.after << " " << c.last;
+        EXPECT_EQ("b", EntryText(menu.GetMenu(), 0));
+    }
+    EXPECT_EQ(1, menu.SortItems(NULL, -1, 99));
+    EXPECT_EQ("a", EntryText(menu.GetMenu(), 0));
+    IconMenuSortRecord a = {}, b = {};
+    SafeCopy(a.Text, "Apple");
+    SafeCopy(b.Text, "apple");
+    EXPECT_EQ(0, CompareMenuTextNoCase(&a, &b));
+    EXPECT_EQ(0, CompareMenuTextNoCase(NULL, &b));
+    SafeCopy(b.Text, "banana");
+    EXPECT_LT(CompareMenuTextNoCase(&a, &b), 0);
 }
