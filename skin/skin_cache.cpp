@@ -153,6 +153,13 @@ SKINDATA* FindLoadedSkin(const char* path)
     return nullptr;
 }
 
+SKINDATA* GetCachedSkin(int slot)
+{
+    if (slot < 0 || slot >= SKIN_CACHE_SLOTS || !SkinCache[slot].Path[0] || SlotStates[slot].freeing)
+        return nullptr;
+    return &SkinCache[slot];
+}
+
 SKINDATA* LoadSkinFromFile(const char* path, int force)
 {
     if (!path || !*path || strlen(path) >= MAX_PATH)
