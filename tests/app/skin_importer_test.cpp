@@ -1,6 +1,7 @@
 // The skin importer follows the desktop menu's skin; the real skin-editor stand-in is started,
 // reports its skin and is brought forward instead of started twice.
 #include "app/app_messages.h"
+#include "app/app_with_theme.h"
 #include "app/component_hooks.h"
 #include "app/main_window.h"
 #include "app/skin_editor_bridge.h"
@@ -89,29 +90,9 @@ void WriteMachineValue(const char* name, const char* value)
     RegCloseKey(key);
 }
 
-// A main window without the start-up theme, and a theme of the test's own in a folder.
-class AppWithTheme : public testing::Test {
+// A theme of the test's own in a folder.
+class AppWithTheme : public lvtest::AppWithTheme {
 protected:
-    void SetUp() override
-    {
-        SetSettingsKeyPath(m_settings.SubKey().c_str());
-        GlobalAddAtomA(LV_START_ATOM);
-        RegisterWindowClasses(GetModuleHandleA(NULL));
-        m_main = CreateMainWindow(GetModuleHandleA(NULL));
-        ASSERT_NE((HWND)NULL, m_main);
-        CloseThemeWithoutSaving();
-    }
-    void TearDown() override
-    {
-        CloseThemeWithoutSaving();
-        if (IsWindow(m_main))
-            DestroyWindow(m_main);
-        MSG msg;
-        while (PeekMessageA(&msg, NULL, WM_QUIT, WM_QUIT, PM_REMOVE)) {
-        }
-        GlobalDeleteAtomAll(LV_START_ATOM);
-        SetSettingsKeyPath(NULL);
-    }
     // A theme in folder whose desktop menu and one toolbar use the skin at skinPath (relative).
     std::string WriteTheme(const lvtest::CTempFolder& folder, const char* skinPath)
     {
@@ -128,18 +109,6 @@ protected:
                                                      "[OpenBars]\r\nBar1=Menu.lvbar\r\nSkinForBar1=") +
                                              skinPath + "\r\nBar2=Quick.lvbar\r\nSkinForBar2=" + skinPath + "\r\n");
     }
-    static CVarnelMenuObject* FindBar(const char* title)
-    {
-        for (HWND w = GetNextBarWindow(NULL); w; w = GetNextBarWindow(w)) {
-            CVarnelMenuObject* bar = GetBarFromWindow(w);
-            if (bar && strcmp(bar->Title, title) == 0)
-                return bar;
-        }
-        return NULL;
-    }
-
-    lvtest::CScratchKey m_settings;
-    HWND m_main = NULL;
 };
 
 class SkinImporter : public AppWithTheme {

@@ -1,5 +1,6 @@
 // Text commands by WM_COPYDATA and the skin editor's live edits, through the real main window.
 #include "app/app_messages.h"
+#include "app/app_with_theme.h"
 #include "app/component_hooks.h"
 #include "app/main_window.h"
 #include "app/skin_editor_bridge.h"
@@ -120,16 +121,11 @@ private:
     char m_saved[MAX_PATH + 1] = {};
 };
 
-class TextCommands : public testing::Test {
+class TextCommands : public lvtest::AppWithTheme {
 protected:
     void SetUp() override
     {
-        SetSettingsKeyPath(m_settings.SubKey().c_str());
-        GlobalAddAtomA(LV_START_ATOM);
-        RegisterWindowClasses(GetModuleHandleA(NULL));
-        m_main = CreateMainWindow(GetModuleHandleA(NULL));
-        ASSERT_NE((HWND)NULL, m_main);
-        CloseThemeWithoutSaving();
+        lvtest::AppWithTheme::SetUp();
         m_skinPath = m_folder.Write("T.lvskin", std::string(SkinText) + ItemHeightLine);
         m_folder.Write("Quick.lvbar", "[Object]\r\nTitle=Quick\r\nDisplayVertically=0\r\nAlwaysOnTop=0\r\n"
                                       "LastPos.x=40\r\nLastPos.y=40\r\nLastSize.cx=240\r\nLastSize.cy=30\r\n"
@@ -162,26 +158,9 @@ protected:
     void TearDown() override
     {
         ResetSkinEditorSeams();
-        CloseThemeWithoutSaving();
         DestroyWindow(m_editor);
         DestroyWindow(m_other);
-        if (IsWindow(m_main))
-            DestroyWindow(m_main);
-        MSG msg;
-        while (PeekMessageA(&msg, NULL, WM_QUIT, WM_QUIT, PM_REMOVE)) {
-        }
-        GlobalDeleteAtomAll(LV_START_ATOM);
-        SetSettingsKeyPath(NULL);
-    }
-
-    static CVarnelMenuObject* FindBar(const char* title)
-    {
-        for (HWND w = GetNextBarWindow(NULL); w; w = GetNextBarWindow(w)) {
-            CVarnelMenuObject* bar = GetBarFromWindow(w);
-            if (bar && strcmp(bar->Title, title) == 0)
-                return bar;
-        }
-        return NULL;
+        lvtest::AppWithTheme::TearDown();
     }
     int BarHeight() const
     {
@@ -196,9 +175,8 @@ protected:
         ASSERT_NE(nullptr, m_skin->Overrides);
     }
 
-    lvtest::CScratchKey m_settings;
     lvtest::CTempFolder m_folder;
-    HWND m_main = NULL, m_editor = NULL, m_other = NULL;
+    HWND m_editor = NULL, m_other = NULL;
     CVarnelMenuObject* m_bar = NULL;
     SKINDATA* m_skin = NULL;
     std::string m_skinPath, m_canonical;
