@@ -149,9 +149,16 @@ int RunProbe(int argc, char** argv)
 {
     HWND editor = FindWindowA(EditorClass, NULL);
     HANDLE real = editor ? GetPropA(editor, TableProperty) : NULL;
-    HWND probe = CreateWindowExA(0, "STATIC", "probe", WS_POPUP, 0, 0, 10, 10, NULL, NULL, GetModuleHandleA(NULL), NULL);
-    if (!probe)
+    WNDCLASSA wc = {};
+    wc.lpfnWndProc = DefWindowProcA;
+    wc.hInstance = GetModuleHandleA(NULL);
+    wc.lpszClassName = "TessalyProbe";
+    RegisterClassA(&wc);
+    HWND probe = CreateWindowExA(0, wc.lpszClassName, "probe", WS_POPUP, 0, 0, 10, 10, NULL, NULL, wc.hInstance, NULL);
+    if (!probe) {
+        Log("probe: no window");
         return 1;
+    }
     HWND main = FindWindowA(MainClass, NULL);
     // Once with the editor's own value, once with a made-up one.
     const HANDLE marks[] = {real ? real : reinterpret_cast<HANDLE>(0x1000), reinterpret_cast<HANDLE>(0x7FFE0000)};
