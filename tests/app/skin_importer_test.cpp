@@ -20,6 +20,7 @@
 #include "themes/theme_loader.h"
 
 #include <gtest/gtest.h>
+#include <shlwapi.h>
 
 #include <functional>
 #include <string>
@@ -195,21 +196,41 @@ INT_PTR CountExecute(const char* file, const char* parameters, const char* direc
     return RealExecute(file, parameters, directory, show);
 }
 
-class SkinEditorStandIn : public AppWithTheme {};
+// The stand-in editor beside the test program, installed by its registry value.
+class SkinEditorStandIn : public AppWithTheme {
+protected:
+    void SetUp() override
+    {
+        char program[MAX_PATH];
+        ASSERT_TRUE(GetModuleDirectory(program));
+        folder = program;
+        if (!folder.empty() && folder.back() == '\\')
+            folder.pop_back();
+        ASSERT_TRUE(lvtest::FileExists(folder + "\\Tessaly.exe"));
+        DeleteFileA((folder + "\\Tessaly.log").c_str());
+        HKEY key;
+        ASSERT_EQ(ERROR_SUCCESS, RegCreateKeyExA(HKEY_LOCAL_MACHINE, SKIN_EDITOR_KEY, 0, NULL, 0, KEY_ALL_ACCESS, NULL,
+                                                 &key, NULL));
+        RegSetValueExA(key, "Path", 0, REG_SZ, reinterpret_cast<const BYTE*>(folder.c_str()),
+                       static_cast<DWORD>(folder.size() + 1));
+        RegCloseKey(key);
+        AppWithTheme::SetUp();
+    }
+    void TearDown() override
+    {
+        AppWithTheme::TearDown();
+        ResetSkinEditorSeams();
+        HKEY key;
+        if (RegOpenKeyExA(HKEY_LOCAL_MACHINE, SKIN_EDITOR_KEY, 0, KEY_ALL_ACCESS, &key) == ERROR_SUCCESS) {
+            RegDeleteValueA(key, "Path");
+            RegCloseKey(key);
+        }
+    }
+    std::string folder;
+};
 
 TEST_F(SkinEditorStandIn, StartedOnceReportsItsSkinAndGivesItBackWhenClosed)
 {
-    char program[MAX_PATH];
-    ASSERT_TRUE(GetModuleDirectory(program));
-    std::string folder = program;
-    if (!folder.empty() && folder.back() == '\\')
-        folder.pop_back();
-    ASSERT_TRUE(lvtest::FileExists(folder + "\\Tessaly.exe"));
-    DeleteFileA((folder + "\\Tessaly.log").c_str());
-    HKEY key;
-    ASSERT_EQ(ERROR_SUCCESS, RegCreateKeyExA(HKEY_LOCAL_MACHINE, SKIN_EDITOR_KEY, 0, NULL, 0, KEY_ALL_ACCESS, NULL, &key, NULL));
-    RegSetValueExA(key, "Path", 0, REG_SZ, reinterpret_cast<const BYTE*>(folder.c_str()), static_cast<DWORD>(folder.size() + 1));
-    RegCloseKey(key);
 
     lvtest::CTempFolder themeFolder;
     ASSERT_EQ(1, LoadThemeFile(WriteTheme(themeFolder, "Skins\\Plain\\p.lvskin").c_str(), 0));
@@ -238,10 +259,44 @@ TEST_F(SkinEditorStandIn, StartedOnceReportsItsSkinAndGivesItBackWhenClosed)
     PostMessageA(editor, WM_CLOSE, 0, 0);
     ASSERT_TRUE(WaitAnsweringSent([&] { return !skin->Overrides; }, 15000));
     WaitAnsweringSent([&] { return !IsWindow(editor); }, 5000);
-    g_SkinEditorSeams.Execute = RealExecute;
-    RegOpenKeyExA(HKEY_LOCAL_MACHINE, SKIN_EDITOR_KEY, 0, KEY_ALL_ACCESS, &key);
-    RegDeleteValueA(key, "Path");
-    RegCloseKey(key);
+}
+
+// The editor had the skin open before the program learned of it: it is asked, and told that
+// edits cannot show, across the process boundary while the question is still waiting.
+TEST_F(SkinEditorStandIn, OpenBeforeTheProgramIsToldEditsCannotShow)
+{
+
+    lvtest::CTempFolder themeFolder;
+    std::string theme = WriteTheme(themeFolder, "Skins\\Plain\\p.lvskin");
+    char skinPath[MAX_PATH];
+    ASSERT_TRUE(PathCanonicalizeA(skinPath, themeFolder.File("Skins\\Plain\\p.lvskin").c_str()));
+    // Started while no bar uses the skin: its report finds nothing to register.
+    std::string commandLine = "\"" + folder + "\\Tessaly.exe\" \"" + skinPath + "\"";
+    STARTUPINFOA startup = {sizeof(startup)};
+    PROCESS_INFORMATION process = {};
+    ASSERT_TRUE(CreateProcessA(NULL, &commandLine[0], NULL, NULL, FALSE, 0, NULL, NULL, &startup, &process));
+    const std::string logPath = folder + "\\Tessaly.log";
+    ASSERT_TRUE(WaitAnsweringSent([&] { return lvtest::ReadWholeFile(logPath).find("sent: <SkinOpened>") != std::string::npos; }, 15000));
+
+    ASSERT_EQ(1, LoadThemeFile(theme.c_str(), 0));
+    CVarnelMenuObject* bar = FindBar("Quick");
+    ASSERT_TRUE(bar && bar->Skin);
+    EXPECT_EQ(nullptr, bar->Skin->Overrides);
+    ExecuteCount = 0;
+    ResetSkinEditorSeams();
+    RealExecute = g_SkinEditorSeams.Execute;
+    g_SkinEditorSeams.Execute = CountExecute;
+    EXPECT_EQ(0, EditSkinInEditor(bar->Skin->Path));
+    EXPECT_EQ(0, ExecuteCount);
+    ASSERT_TRUE(WaitAnsweringSent([&] { return lvtest::ReadWholeFile(logPath).find("received: <ShowMessage><64><Live Preview Not Available>") != std::string::npos; }, 5000));
+    EXPECT_NE(std::string::npos, lvtest::ReadWholeFile(logPath).find("received: <GetOpenedSkin>"));
+
+    HWND editor = FindWindowA("TTSLMainForm", NULL);
+    if (editor)
+        PostMessageA(editor, WM_CLOSE, 0, 0);
+    WaitAnsweringSent([&] { return WaitForSingleObject(process.hProcess, 0) == WAIT_OBJECT_0; }, 10000);
+    CloseHandle(process.hProcess);
+    CloseHandle(process.hThread);
 }
 
 } // namespace

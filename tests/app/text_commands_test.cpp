@@ -350,6 +350,45 @@ TEST_F(TextCommands, SendTextCommandAnswersNestedAndGivesUpOnMissingArguments)
     EXPECT_EQ("<GetOpenedSkin>", Received[0]);
 }
 
+struct HungPeer {
+    HANDLE ready = CreateEventA(NULL, TRUE, FALSE, NULL);
+    HANDLE release = CreateEventA(NULL, TRUE, FALSE, NULL);
+    HWND window = NULL;
+};
+
+DWORD WINAPI HungPeerThread(LPVOID param)
+{
+    HungPeer* p = static_cast<HungPeer*>(param);
+    p->window = CreateWindowExA(0, EditorClassName, "hung", WS_POPUP, 0, 0, 10, 10, NULL, NULL, GetModuleHandleA(NULL),
+                                NULL);
+    SetEvent(p->ready);
+    WaitForSingleObject(p->release, 30000); // takes no messages meanwhile
+    DestroyWindow(p->window);
+    return 0;
+}
+
+// A peer whose thread stopped answering: the command gives up instead of waiting for ever.
+TEST(SendTextCommandPeer, GivesUpOnAHungPeer)
+{
+    WNDCLASSA wc = {};
+    wc.lpfnWndProc = EditorProc;
+    wc.hInstance = GetModuleHandleA(NULL);
+    wc.lpszClassName = EditorClassName;
+    RegisterClassA(&wc);
+    HungPeer peer;
+    HANDLE thread = CreateThread(NULL, 0, HungPeerThread, &peer, 0, NULL);
+    ASSERT_NE((HANDLE)NULL, thread);
+    ASSERT_EQ(WAIT_OBJECT_0, WaitForSingleObject(peer.ready, 5000));
+    DWORD start = GetTickCount();
+    EXPECT_EQ(0, SendTextCommand(peer.window, "<GetOpenedSkin>"));
+    EXPECT_LT(GetTickCount() - start, 10000u);
+    SetEvent(peer.release);
+    WaitForSingleObject(thread, 10000);
+    CloseHandle(thread);
+    CloseHandle(peer.ready);
+    CloseHandle(peer.release);
+}
+
 TEST_F(TextCommands, EditorPathComesFromTheMachineKey)
 {
     CEditorKey key;
