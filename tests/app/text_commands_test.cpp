@@ -265,6 +265,36 @@ TEST_F(TextCommands, EditsKeepTheirTextAndDeletionsAreRecorded)
     EXPECT_STREQ("a<b>c", m_skin->SkinName);
 }
 
+// Which updates throw the bar's cached background away: a redraw only after a background edit,
+// a layout also when no section was edited yet.
+TEST_F(TextCommands, UpdatesDropTheCachedBackgroundAsTheirSectionSays)
+{
+    OpenInEditor();
+    struct Step {
+        const char* edit; // null: none
+        const char* update;
+        bool dropped;
+    } steps[] = {
+        {NULL, "<Recalc>", true},
+        {"<WriteKey><General><SkinName>B", "<RedrawOnly>", false},
+        {"<WriteKey><General><SkinName>C", "<Recalc>", false},
+        {"<WriteKey><TaskbarBackgroundSkin><LeftWidth>3", "<RedrawOnly>", true},
+        {"<WriteKey><taskbarbackgroundskin><LeftWidth>4", "<Repaint>", true},
+        {"<WriteKey><General><SkinName>D", "<UpdateIniOnly>", false},
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.update);
+        m_bar->UpdateToDrawBitmap(NULL, NULL, NULL);
+        HBITMAP before = m_bar->CachedBackground;
+        ASSERT_NE((HBITMAP)NULL, before);
+        if (step.edit)
+            Send(m_editor, step.edit);
+        Send(m_editor, step.update);
+        m_bar->UpdateToDrawBitmap(NULL, NULL, NULL);
+        EXPECT_EQ(step.dropped, m_bar->CachedBackground != before);
+    }
+}
+
 TEST_F(TextCommands, BadOrForeignCommandsChangeNothing)
 {
     const int height = BarHeight();
