@@ -393,6 +393,9 @@ DWORD WINAPI HungPeerThread(LPVOID param)
                                 NULL);
     SetEvent(p->ready);
     WaitForSingleObject(p->release, 30000); // takes no messages meanwhile
+    MSG msg;
+    while (PeekMessageA(&msg, NULL, 0, 0, PM_REMOVE))
+        DispatchMessageA(&msg);
     DestroyWindow(p->window);
     return 0;
 }
@@ -412,6 +415,9 @@ TEST(SendTextCommandPeer, GivesUpOnAHungPeer)
     DWORD start = GetTickCount();
     EXPECT_EQ(0, SendTextCommand(peer.window, "<GetOpenedSkin>"));
     EXPECT_LT(GetTickCount() - start, 10000u);
+    // Having taken no message for that long, this thread counts as hung to the system until it
+    // takes one again: low-level hooks of later tests would be passed over.
+    lvtest::PumpFor(0);
     SetEvent(peer.release);
     WaitForSingleObject(thread, 10000);
     CloseHandle(thread);
