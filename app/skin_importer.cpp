@@ -19,6 +19,8 @@ namespace {
 // The importer started last. Its window appears only a while after the start: until then a
 // further update must not start a second one.
 HANDLE ImporterProcess;
+// How long a stop waits for an importer that is still starting to make its window.
+const DWORD ImporterStartWaitMs = 3000;
 
 HANDLE StartProgram(const char* file, const char* parameters)
 {
@@ -113,6 +115,11 @@ void RunSkinImporter(int changed)
 void StopSkinImporter()
 {
     HWND importer = FindSkinImporterWindow();
+    // One started a moment ago would otherwise come up after the stop and run on.
+    if (!importer && IsImporterStarting()) {
+        WaitForInputIdle(ImporterProcess, ImporterStartWaitMs);
+        importer = FindSkinImporterWindow();
+    }
     if (importer)
         PostMessageA(importer, MainMessages.ExitVxConverter, 0, 0);
     if (ImporterProcess) {

@@ -188,6 +188,25 @@ TEST_F(SkinImporter, ClosingTheProgramEndsIt)
     EXPECT_TRUE(Starts.empty());
 }
 
+// The real stand-in, told to exit while it is still starting: it ends instead of running on.
+TEST_F(SkinImporter, StoppedWhileStartingItStillEnds)
+{
+    char program[MAX_PATH];
+    ASSERT_TRUE(GetModuleDirectory(program));
+    const std::string log = std::string(program) + (program[strlen(program) - 1] == '\\' ? "" : "\\") +
+                            "VXSkinImport\\VX3ToLVSkinConverter.log";
+    DeleteFileA(log.c_str());
+    ResetSkinImporterSeams();
+    lvtest::CTempFolder folder;
+    ASSERT_EQ(1, LoadThemeFile(WriteTheme(folder, "Skins\\VexilarSkins\\v.lvskin").c_str(), 0));
+    TellSkinImporterToExit();
+    WaitAnsweringSent([&] { return lvtest::ReadWholeFile(log).find("exit") != std::string::npos; }, 10000);
+    std::string text = lvtest::ReadWholeFile(log);
+    EXPECT_NE(std::string::npos, text.find("command line:")) << text;
+    EXPECT_NE(std::string::npos, text.find(" -velmora")) << text;
+    EXPECT_NE(std::string::npos, text.find("exit")) << text;
+}
+
 int ExecuteCount;
 INT_PTR (*RealExecute)(const char*, const char*, const char*, int);
 INT_PTR CountExecute(const char* file, const char* parameters, const char* directory, int show)
