@@ -44,6 +44,8 @@ wine reg add "$key" /v LastVXSkinConverted /d old.vxskin /f >/dev/null 2>&1
 wait_for '[ "$(map_state "Quick Bar")" = IsViewable ]' 40 || fail "the toolbar is not shown"
 wait_for 'grep -q "command line:" "$log" 2>/dev/null' 20 || fail "the importer was not started"
 grep -q -- ' -velmora' "$log" || fail "the importer was started without -velmora"
+# The updates that follow the theme load come within moments of the first start: give a second
+# start the time it would need to show in the log.
 sleep 2
 [ "$(grep -c 'command line:' "$log")" = 1 ] || fail "the importer was started more than once"
 work_win="$(winepath -w "$work" 2>/dev/null)"
