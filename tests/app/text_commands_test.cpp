@@ -263,6 +263,14 @@ TEST_F(TextCommands, EditsKeepTheirTextAndDeletionsAreRecorded)
     EXPECT_STREQ("Selected", GetLastEditedSection());
     Send(m_editor, "<RedrawOnly>");
     EXPECT_STREQ("a<b>c", m_skin->SkinName);
+
+    // The table holds 1,000 edits; more are dropped, nothing else happens.
+    for (int i = 0; i < 1005; ++i)
+        Send(m_editor, "<WriteKey><Extra><Key" + std::to_string(i) + ">1");
+    EXPECT_EQ(1000, table->GetCount());
+    EXPECT_EQ(nullptr, table->Lookup("Extra", "Key1000", NULL, NULL));
+    Send(m_editor, "<Recalc>");
+    EXPECT_STREQ("a<b>c", m_skin->SkinName);
 }
 
 // Which updates throw the bar's cached background away: a redraw only after a background edit,
@@ -317,7 +325,10 @@ TEST_F(TextCommands, BadOrForeignCommandsChangeNothing)
         {"copied property", &m_other, realMark, "<WriteKey><General><ItemHeight>40"},
         {"made-up property", &m_other, reinterpret_cast<HANDLE>(0x7FFE0000), "<WriteKey><General><ItemHeight>40"},
         {"foreign close", &m_other, realMark, NULL},
+        {"too long a path", &m_other, 0, NULL},
     };
+    const std::string longOpen = "<SkinOpened><" + std::string(400, 'a') + ".lvskin>";
+    cases[11].text = longOpen.c_str();
     const std::string closeText = "<SkinClosed><" + m_canonical + ">";
     cases[10].text = closeText.c_str();
     for (const Case& c : cases) {
