@@ -59,14 +59,6 @@ SKINDATA* SkinOfTable(const CIniOverrides* table)
     return NULL;
 }
 
-void ForgetEditorOf(CIniOverrides* table)
-{
-    HWND editor = table->GetEditorWindow();
-    if (editor && GetPropA(editor, LV_SKIN_EDITOR_TABLE_PROP) == reinterpret_cast<HANDLE>(table))
-        RemovePropA(editor, LV_SKIN_EDITOR_TABLE_PROP);
-    table->SetEditorWindow(NULL);
-}
-
 void OnSkinOpened(HWND sender, const SkinEditorCommand& c)
 {
     SKINDATA* skin = c.Arg1 ? FindCachedSkinForPath(c.Arg1) : NULL;
@@ -78,7 +70,7 @@ void OnSkinOpened(HWND sender, const SkinEditorCommand& c)
             return;
     }
     if (skin->Overrides->GetEditorWindow() != sender)
-        ForgetEditorOf(skin->Overrides);
+        ForgetSkinEditor(skin->Overrides);
     skin->Overrides->SetEditorWindow(sender);
     SetPropA(sender, LV_SKIN_EDITOR_TABLE_PROP, reinterpret_cast<HANDLE>(skin->Overrides));
     SendTextCommand(sender, "<RegisterMessageTarget>");
@@ -94,7 +86,7 @@ void OnSkinClosed(HWND sender, const SkinEditorCommand& c)
         // Only the editor the table names may throw its edits away.
         if (skin->Overrides->GetEditorWindow() != sender)
             return;
-        ForgetEditorOf(skin->Overrides);
+        ForgetSkinEditor(skin->Overrides);
         delete skin->Overrides;
         skin->Overrides = NULL;
     }

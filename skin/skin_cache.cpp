@@ -160,6 +160,16 @@ SKINDATA* GetCachedSkin(int slot)
     return &SkinCache[slot];
 }
 
+void ForgetSkinEditor(CIniOverrides* table)
+{
+    if (!table)
+        return;
+    HWND editor = table->GetEditorWindow();
+    if (editor && GetPropA(editor, LV_SKIN_EDITOR_TABLE_PROP) == reinterpret_cast<HANDLE>(table))
+        RemovePropA(editor, LV_SKIN_EDITOR_TABLE_PROP);
+    table->SetEditorWindow(nullptr);
+}
+
 SKINDATA* LoadSkinFromFile(const char* path, int force)
 {
     if (!path || !*path || strlen(path) >= MAX_PATH)
@@ -200,6 +210,7 @@ SKINDATA* LoadSkinFromFile(const char* path, int force)
     SKINDATA* filled = FillSkinFromFile(skin, canonical, fileTime, refCount, overrides, states);
     SlotStates[slot].filling = 0;
     if (!filled) {
+        ForgetSkinEditor(overrides);
         delete overrides;
         free(states);
         SlotStates[slot].companions[0] = SlotStates[slot].companions[1] = nullptr;

@@ -688,12 +688,8 @@ void FreeSkinContents(SKINDATA* skin, SKINSTATE** keepStates)
     DeleteHandle(skin->ItemFont.hFont);
     DeleteHandle(skin->TitleFont.hFont);
     DeleteHandle(skin->TaskbarGroupHeaderFont.hFont);
-    if (skin->Overrides) {
-        // The editor's window must not keep naming a table that is gone.
-        HWND editor = skin->Overrides->GetEditorWindow();
-        if (editor && GetPropA(editor, LV_SKIN_EDITOR_TABLE_PROP) == reinterpret_cast<HANDLE>(skin->Overrides))
-            RemovePropA(editor, LV_SKIN_EDITOR_TABLE_PROP);
-    }
+    // The editor's window must not keep naming a table that is gone.
+    ForgetSkinEditor(skin->Overrides);
     delete skin->Overrides;
     memset(skin, 0, sizeof(*skin));
 }
