@@ -13,21 +13,21 @@
 
 namespace lvtest {
 
-void AppWithTheme::SetUp()
+HWND StartMainWindow(const CScratchKey& settings)
 {
-    SetSettingsKeyPath(m_settings.SubKey().c_str());
+    SetSettingsKeyPath(settings.SubKey().c_str());
     GlobalAddAtomA(LV_START_ATOM);
     RegisterWindowClasses(GetModuleHandleA(NULL));
-    m_main = CreateMainWindow(GetModuleHandleA(NULL));
-    ASSERT_NE((HWND)NULL, m_main);
+    HWND main = CreateMainWindow(GetModuleHandleA(NULL));
     CloseThemeWithoutSaving();
+    return main;
 }
 
-void AppWithTheme::TearDown()
+void EndMainWindow(HWND main)
 {
     CloseThemeWithoutSaving();
-    if (IsWindow(m_main))
-        DestroyWindow(m_main);
+    if (IsWindow(main))
+        DestroyWindow(main);
     MSG msg;
     while (PeekMessageA(&msg, NULL, WM_QUIT, WM_QUIT, PM_REMOVE)) {
     }
@@ -35,7 +35,15 @@ void AppWithTheme::TearDown()
     SetSettingsKeyPath(NULL);
 }
 
-CVarnelMenuObject* AppWithTheme::FindBar(const char* title)
+void AppWithTheme::SetUp()
+{
+    m_main = StartMainWindow(m_settings);
+    ASSERT_NE((HWND)NULL, m_main);
+}
+
+void AppWithTheme::TearDown() { EndMainWindow(m_main); }
+
+CVarnelMenuObject* FindBarByTitle(const char* title)
 {
     for (HWND w = GetNextBarWindow(NULL); w; w = GetNextBarWindow(w)) {
         CVarnelMenuObject* bar = GetBarFromWindow(w);

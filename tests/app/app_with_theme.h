@@ -10,12 +10,18 @@ class CVarnelMenuObject;
 
 namespace lvtest {
 
+// Creates the main window with the options in settings and closes the start-up theme; null on
+// failure. EndMainWindow closes whatever theme is open and destroys the window.
+HWND StartMainWindow(const CScratchKey& settings);
+void EndMainWindow(HWND main);
+// The first listed bar with this title, or null.
+CVarnelMenuObject* FindBarByTitle(const char* title);
+
 class AppWithTheme : public testing::Test {
 protected:
     void SetUp() override;
     void TearDown() override;
-    // The first listed bar with this title, or null.
-    static CVarnelMenuObject* FindBar(const char* title);
+    static CVarnelMenuObject* FindBar(const char* title) { return FindBarByTitle(title); }
 
     CScratchKey m_settings;
     HWND m_main = NULL;

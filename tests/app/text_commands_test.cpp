@@ -121,23 +121,47 @@ private:
     char m_saved[MAX_PATH + 1] = {};
 };
 
-class TextCommands : public lvtest::AppWithTheme {
+// One main window and theme serve every case (making them is slow); each case starts from the
+// skin as its file has it, with no editor registered.
+class TextCommands : public testing::Test {
 protected:
+    static void SetUpTestSuite()
+    {
+        s_settings = new lvtest::CScratchKey;
+        s_folder = new lvtest::CTempFolder;
+        s_main = lvtest::StartMainWindow(*s_settings);
+    }
+    static void TearDownTestSuite()
+    {
+        lvtest::EndMainWindow(s_main);
+        delete s_folder;
+        delete s_settings;
+    }
     void SetUp() override
     {
-        lvtest::AppWithTheme::SetUp();
-        m_skinPath = m_folder.Write("T.lvskin", std::string(SkinText) + ItemHeightLine);
-        m_folder.Write("Quick.lvbar", "[Object]\r\nTitle=Quick\r\nDisplayVertically=0\r\nAlwaysOnTop=0\r\n"
-                                      "LastPos.x=40\r\nLastPos.y=40\r\nLastSize.cx=240\r\nLastSize.cy=30\r\n"
-                                      "[Section1]\r\nProperties.Type=Default\r\nItem1.Title=Home\r\n");
-        std::string theme = m_folder.Write("T.lvtheme", "[Theme Info]\r\nName=T\r\nLVVersion=200\r\nAutoSaveOption=2\r\n"
-                                                        "[OpenBars]\r\nBar1=Quick.lvbar\r\nSkinForBar1=T.lvskin\r\n");
-        ASSERT_EQ(1, LoadThemeFile(theme.c_str(), 0));
-        m_bar = FindBar("Quick");
+        ASSERT_NE((HWND)NULL, s_main);
+        m_main = s_main;
+        m_skinPath = s_folder->Write("T.lvskin", std::string(SkinText) + ItemHeightLine);
+        m_bar = lvtest::FindBarByTitle("Quick");
+        if (!m_bar) {
+            s_folder->Write("Quick.lvbar", "[Object]\r\nTitle=Quick\r\nDisplayVertically=0\r\nAlwaysOnTop=0\r\n"
+                                           "LastPos.x=40\r\nLastPos.y=40\r\nLastSize.cx=240\r\nLastSize.cy=30\r\n"
+                                           "[Section1]\r\nProperties.Type=Default\r\nItem1.Title=Home\r\n");
+            std::string theme = s_folder->Write("T.lvtheme", "[Theme Info]\r\nName=T\r\nLVVersion=200\r\n"
+                                                             "AutoSaveOption=2\r\n[OpenBars]\r\nBar1=Quick.lvbar\r\n"
+                                                             "SkinForBar1=T.lvskin\r\n");
+            ASSERT_EQ(1, LoadThemeFile(theme.c_str(), 0));
+            m_bar = lvtest::FindBarByTitle("Quick");
+        }
         ASSERT_NE(nullptr, m_bar);
         ASSERT_NE(nullptr, m_bar->Skin);
         m_skin = m_bar->Skin;
         m_canonical = m_skin->Path;
+        ForgetSkinEditor(m_skin->Overrides);
+        delete m_skin->Overrides;
+        m_skin->Overrides = NULL;
+        FreeSkinEditorSectionName();
+        ASSERT_EQ(1, RefreshBarsForSkin(m_canonical.c_str(), 2, NULL));
 
         WNDCLASSA wc = {};
         wc.lpfnWndProc = EditorProc;
@@ -160,7 +184,6 @@ protected:
         ResetSkinEditorSeams();
         DestroyWindow(m_editor);
         DestroyWindow(m_other);
-        lvtest::AppWithTheme::TearDown();
     }
     int BarHeight() const
     {
@@ -175,12 +198,18 @@ protected:
         ASSERT_NE(nullptr, m_skin->Overrides);
     }
 
-    lvtest::CTempFolder m_folder;
-    HWND m_editor = NULL, m_other = NULL;
+    static lvtest::CScratchKey* s_settings;
+    static lvtest::CTempFolder* s_folder;
+    static HWND s_main;
+    HWND m_main = NULL, m_editor = NULL, m_other = NULL;
     CVarnelMenuObject* m_bar = NULL;
     SKINDATA* m_skin = NULL;
     std::string m_skinPath, m_canonical;
 };
+
+lvtest::CScratchKey* TextCommands::s_settings;
+lvtest::CTempFolder* TextCommands::s_folder;
+HWND TextCommands::s_main;
 
 TEST(SkinEditorCommandParse, SplitsFieldsInPlace)
 {
@@ -362,15 +391,15 @@ TEST_F(TextCommands, FreedSkinClearsTheEditorProperty)
 TEST_F(TextCommands, PlainTextsReloadSkinsAndTouchNoOtherPath)
 {
     const int height = BarHeight();
-    m_folder.Write("T.lvskin", std::string(SkinText) + "ItemHeight=30\r\n");
+    s_folder->Write("T.lvskin", std::string(SkinText) + "ItemHeight=30\r\n");
     // The file time may not have moved: the command reloads whatever it says.
     EXPECT_EQ(1, Send(NULL, "ReloadSkin " + m_skinPath));
     EXPECT_EQ(height + 8, BarHeight());
-    m_folder.Write("T.lvskin", std::string(SkinText) + ItemHeightLine);
+    s_folder->Write("T.lvskin", std::string(SkinText) + ItemHeightLine);
     EXPECT_EQ(1, Send(NULL, "ReloadSkin \"" + m_skinPath + "\""));
     EXPECT_EQ(height, BarHeight());
 
-    const std::string missing = m_folder.File("made.lvskin");
+    const std::string missing = s_folder->File("made.lvskin");
     const std::string longPath = "C:\\" + std::string(300, 'a') + ".lvskin";
     const char* texts[] = {"Configure", "cONFIGURE", "some file.lvtheme", "", "ReloadSkin ", "ReloadSkin"};
     for (const char* text : texts)
