@@ -10,6 +10,7 @@
 // Private message numbers the main window handles (or relays).
 #define WM_WIDGETCLOSE 0x40D
 #define WM_TRAYICONSCHANGED 0x435
+#define WM_SKINIMPORTERUPDATE 0x437
 #define WM_DRAGBARMOVE 0x4F4
 #define WM_DRAGBARDROP 0x4F5
 #define WM_DRAGBARCANCEL 0x4F6

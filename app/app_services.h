@@ -34,8 +34,9 @@ void RemoveThemeTreeNodeOf(const void* element);
 void TrackActiveDialog(HWND dialog, UINT message, WPARAM wParam);
 // Shows the notification-area menu and returns the chosen command (0 for none).
 UINT ShowTrayMenu();
-// A path handed to the program as a second start would hand it (a package, a theme).
-void OpenFileFromCommandLine(const char* path);
+// A path handed to the program as a second start would hand it (a package, a theme); packages
+// are not unpacked by this program, so nothing happens yet. 0.
+int OpenFileFromCommandLine(const char* text);
 
 // The skin importer looks again at the skins the theme's bars use.
 void UpdateSkinImporter();

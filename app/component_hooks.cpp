@@ -3,7 +3,9 @@
 #include "app/desktop_handler.h"
 #include "app/menu_hiding.h"
 #include "app/options_dialog.h"
+#include "app/skin_importer.h"
 #include "app/stats_monitor.h"
+#include "app/text_commands.h"
 #include "bar/bar_list.h"
 #include "bar/bar_placement.h"
 #include "bar/menu_object.h"
@@ -89,7 +91,7 @@ void LoadStartupTheme(const char* path)
     LoadThemeFile(StartupThemePath, 0);
 }
 
-void TellSkinImporterToExit() {}
+void TellSkinImporterToExit() { StopSkinImporter(); }
 void EndShellMenuHiding() { EndMenuBandHiding(); }
 void DestroyDesktopHandlerBarAtEnd()
 {
@@ -97,8 +99,7 @@ void DestroyDesktopHandlerBarAtEnd()
     UpdateDesktopClickAtom();
 }
 void DeleteEditorResources() {}
-void FreeSkinEditorSectionName() {}
-int EditSkinInEditor(const char*) { return 0; }
+void FreeSkinEditorSectionName() { FreeLastEditedSection(); }
 void SaveAndDeleteMostUsedList() {}
 void DestroyTrayIconObject() {}
 void StopShellMonitor()
@@ -120,7 +121,7 @@ int SaveAndCloseThemeForExit() { return SaveAndCloseTheme(); }
 int PromptSaveThemeForSessionEnd() { return PromptSaveThemeForLogOff(); }
 void SaveThemeForSessionEnd() { SaveTheme(); }
 
-void UpdateSkinImporter() {}
+void UpdateSkinImporter() { UpdateSkinImporterNow(); }
 void OpenMenuEditorOnDesktopMenu() {}
 int HasTrayIconObject() { return 0; }
 LRESULT PassTrayIconNotification(WPARAM, LPARAM) { return 0; }
@@ -162,8 +163,6 @@ void SaveAndReloadTheme() { SaveAndReloadCurrentTheme(); }
 void OpenSkinLibrary() {}
 void NewBarFromTemplate() {}
 void OpenThemeStyles() { ShowThemeStyles(); }
-// Packages are not unpacked by this program; a path handed over for one is left alone.
-void OpenFileFromCommandLine(const char*) {}
 void RunAlternateStyleDialog(HWND mainWindow) { RunAlternateStyle(mainWindow); }
 void RunSaveThemeAsDialog(HWND mainWindow) { RunSaveThemeAs(mainWindow); }
 void PackExpansionPack() { PackThemeAsExpansionPack(); }
@@ -176,7 +175,7 @@ void ApplyRecordedTaskbarHiding() {}
 void RefreshHiddenTaskbar() {}
 void NotifyEditorsOfBar(BarNotice, CVarnelMenuObject*) {}
 void ForgetBarInEditors(BarNotice, const void*) {}
-LRESULT RunTextCommand(HWND, char*) { return 0; }
+LRESULT RunTextCommand(HWND sender, char* text) { return HandleTextCommand(sender, text); }
 HWND FindAlwaysOnTopAfterWindow(HWND barWindow, int order) { return FindWindowAfterTopmost(barWindow, order); }
 void GetBarRectWithAutohide(CVarnelMenuObject* bar, RECT* rect)
 {

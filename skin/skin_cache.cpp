@@ -153,6 +153,23 @@ SKINDATA* FindLoadedSkin(const char* path)
     return nullptr;
 }
 
+SKINDATA* GetCachedSkin(int slot)
+{
+    if (slot < 0 || slot >= SKIN_CACHE_SLOTS || !SkinCache[slot].Path[0] || SlotStates[slot].freeing)
+        return nullptr;
+    return &SkinCache[slot];
+}
+
+void ForgetSkinEditor(CIniOverrides* table)
+{
+    if (!table)
+        return;
+    HWND editor = table->GetEditorWindow();
+    if (editor && GetPropA(editor, LV_SKIN_EDITOR_TABLE_PROP) == reinterpret_cast<HANDLE>(table))
+        RemovePropA(editor, LV_SKIN_EDITOR_TABLE_PROP);
+    table->SetEditorWindow(nullptr);
+}
+
 SKINDATA* LoadSkinFromFile(const char* path, int force)
 {
     if (!path || !*path || strlen(path) >= MAX_PATH)
@@ -193,6 +210,7 @@ SKINDATA* LoadSkinFromFile(const char* path, int force)
     SKINDATA* filled = FillSkinFromFile(skin, canonical, fileTime, refCount, overrides, states);
     SlotStates[slot].filling = 0;
     if (!filled) {
+        ForgetSkinEditor(overrides);
         delete overrides;
         free(states);
         SlotStates[slot].companions[0] = SlotStates[slot].companions[1] = nullptr;

@@ -27,6 +27,12 @@ int ReleaseSkin(SKINDATA* skin);
 // The cached record whose Path equals path ignoring case (path must be canonical), or null. No
 // reference is added.
 SKINDATA* FindLoadedSkin(const char* path);
+// The record of a slot (0 to SKIN_CACHE_SLOTS - 1) while it holds a skin, else null. No
+// reference is added.
+SKINDATA* GetCachedSkin(int slot);
+// Takes the editor window off a skin's override table, and the table's property off that window
+// when it names this table. Called before a table is deleted and when another window takes over.
+void ForgetSkinEditor(CIniOverrides* table);
 // Reads the skin's file again into the same record, keeping its count and override table.
 // 0 for a null skin, else 1.
 int ReloadSkinFile(SKINDATA* skin);

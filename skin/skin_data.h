@@ -6,6 +6,10 @@
 
 class CIniOverrides;
 
+// Window property set on the external skin editor's window while a skin's override table names
+// that window as its editor. Its value only identifies the table and is never followed.
+#define LV_SKIN_EDITOR_TABLE_PROP "LVChangedList!"
+
 // Section styles a skin can define; every per-style array holds this many entries.
 constexpr int SKIN_MAX_SECTION_STYLES = 25;
 // States before the first style block: background and the three arrow-item states.

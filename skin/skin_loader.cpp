@@ -688,6 +688,8 @@ void FreeSkinContents(SKINDATA* skin, SKINSTATE** keepStates)
     DeleteHandle(skin->ItemFont.hFont);
     DeleteHandle(skin->TitleFont.hFont);
     DeleteHandle(skin->TaskbarGroupHeaderFont.hFont);
+    // The editor's window must not keep naming a table that is gone.
+    ForgetSkinEditor(skin->Overrides);
     delete skin->Overrides;
     memset(skin, 0, sizeof(*skin));
 }
