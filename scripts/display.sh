@@ -4,11 +4,16 @@
 LUNAVEX_XVFB_PIDS=()
 LUNAVEX_SERVER_PREFIXES=()
 LUNAVEX_DISPLAYS=()
+# Process groups of background set-up jobs (started under set -m): they are ended first, so that
+# none of them starts a wineserver after the servers were ended.
+LUNAVEX_JOB_GROUPS=()
 export WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
 
 lunavex_cleanup() {
   local prefix pid
   local -a stopping=()
+  for pid in "${LUNAVEX_JOB_GROUPS[@]}"; do kill -TERM -- "-$pid" >/dev/null 2>&1 || true; done
+  for pid in "${LUNAVEX_JOB_GROUPS[@]}"; do wait "$pid" 2>/dev/null || true; done
   # Each wineserver -k waits for its server to go: end them side by side.
   for prefix in "${LUNAVEX_SERVER_PREFIXES[@]}"; do
     WINEPREFIX="$prefix" wineserver -k >/dev/null 2>&1 </dev/null &

@@ -40,9 +40,12 @@ spec="{\"version\": {\"major\": 1, \"minor\": 0}, \"local\": [{\"lane\": ["
 for ((k = 0; k < lanes; k++)); do
   prefix="$build/wineprefix-lane$k"
   LUNAVEX_SERVER_PREFIXES+=("$prefix")
+  set -m
   (lunavex_copy_prefix "$LUNAVEX_WINEPREFIX" "$prefix" &&
-     DISPLAY="${LUNAVEX_DISPLAYS[k]}" lunavex_boot_wine "$prefix" "$logs/wineboot-lane$k.log") &
+     DISPLAY="${LUNAVEX_DISPLAYS[k]}" lunavex_boot_wine "$prefix" "$logs/wineboot-lane$k.log") </dev/null &
+  set +m
   jobs+=("$!")
+  LUNAVEX_JOB_GROUPS+=("$!")
   export "LUNAVEX_LANE_DISPLAY_$k=${LUNAVEX_DISPLAYS[k]}" "LUNAVEX_LANE_PREFIX_$k=$prefix"
   [ "$k" -eq 0 ] || spec+=", "
   spec+="{\"id\": \"$k\", \"slots\": 1}"
@@ -54,6 +57,14 @@ setup_took=$((SECONDS - setup_started))
 cd "$build"
 started=$SECONDS
 rc=0
-ctest -j "$lanes" --resource-spec-file "$logs/resources.json" --output-on-failure --timeout 300 "$@" || rc=$?
+# In a process group of its own, so that an interruption stops ctest and the tests it runs at
+# once, rather than letting them go on failing on lanes whose servers are ending.
+set -m
+ctest -j "$lanes" --resource-spec-file "$logs/resources.json" --output-on-failure --timeout 300 "$@" </dev/null &
+tests=$!
+set +m
+trap 'kill -TERM -- "-$tests" 2>/dev/null; wait "$tests" || true; exit 130' INT TERM
+wait "$tests" || rc=$?
+trap - INT TERM
 echo "tests took $((SECONDS - started)) s in $lanes lanes, set up in $setup_took s"
 exit "$rc"
