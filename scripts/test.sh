@@ -20,6 +20,7 @@ LUNAVEX_WINEPREFIX="$build/wineprefix"
 . "$top/scripts/display.sh"
 trap lunavex_cleanup EXIT
 logs="$build/lanes"
+rm -rf "$logs"
 mkdir -p "$logs"
 setup_started=$SECONDS
 lunavex_start_displays "$lanes" "$logs"
