@@ -197,7 +197,14 @@ TEST(BarObject, HundredBarsLeaveNothingBehind)
 
     for (CVarnelMenuObject* bar : bars)
         bar->Release();
-    lvtest::PumpFor(50);
+    lvtest::PumpUntil([&] {
+        for (HWND window : windows)
+            if (IsWindow(window))
+                return false;
+        return GetBarWindowCount() == listedBefore && !FindLoadedSkin(canonical) &&
+               GetGuiResources(GetCurrentProcess(), GR_GDIOBJECTS) == gdiBefore &&
+               GetGuiResources(GetCurrentProcess(), GR_USEROBJECTS) == userBefore;
+    });
     for (HWND window : windows)
         EXPECT_FALSE(IsWindow(window));
     EXPECT_EQ(listedBefore, GetBarWindowCount());

@@ -168,7 +168,10 @@ TEST(BarWindow, VolatileBarsStayOpenOnlyForTheirFamily)
         PutInFront(front);
         ASSERT_EQ(front, GetForegroundWindow()) << r.name;
         SendMessageA(bar->Window, BarMessages.VolitleClose, 1, 0);
-        lvtest::PumpFor(20);
+        if (r.staysVisible)
+            lvtest::PumpFor(20);
+        else
+            lvtest::PumpUntil([&] { return !IsWindowVisible(bar->Window); });
         EXPECT_EQ(r.staysVisible, IsWindowVisible(bar->Window) ? 1 : 0) << r.name;
         if (child)
             child->OpenerItem = NULL;

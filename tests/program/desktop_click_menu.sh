@@ -9,6 +9,8 @@
 # the menu was last shown) does not count.
 # Needs DISPLAY and WINEPREFIX with a running wineserver (as scripts/test.sh provides).
 set -u
+# shellcheck source=../../scripts/test_lane.sh
+. "$(dirname "$0")/../../scripts/test_lane.sh"
 work="$(mktemp -d)"
 cleanup() {
   # The driver ends on its own deadlines; this is for a run that was broken off.

@@ -5,8 +5,8 @@ target_link_libraries(shellhook_probe PRIVATE ${LUNAVEX_SYSTEM_LIBS})
 add_dependencies(shellhook_probe ShellHook)
 add_test(NAME program_shellhook_input
          COMMAND bash "${CMAKE_CURRENT_LIST_DIR}/shellhook_input.sh" "${LUNAVEX_OUT}")
-# Real input and the shared Wine desktop: nothing else may run meanwhile.
-set_tests_properties(program_shellhook_input PROPERTIES TIMEOUT 180 RUN_SERIAL TRUE)
+# Real input and a Wine desktop: the lane gives the test a display and prefix of its own.
+set_tests_properties(program_shellhook_input PROPERTIES TIMEOUT 180 RESOURCE_GROUPS "${LUNAVEX_LANE}" LABELS program)
 add_test(NAME program_desktop_click_menu
          COMMAND bash "${CMAKE_CURRENT_LIST_DIR}/desktop_click_menu.sh" "${LUNAVEX_OUT}" "${CMAKE_SOURCE_DIR}/resources/theme")
-set_tests_properties(program_desktop_click_menu PROPERTIES TIMEOUT 180 RUN_SERIAL TRUE)
+set_tests_properties(program_desktop_click_menu PROPERTIES TIMEOUT 180 RESOURCE_GROUPS "${LUNAVEX_LANE}" LABELS program)

@@ -4,6 +4,8 @@
 # Usage: shellhook_input.sh <folder of shellhook_probe.exe and ShellHook.dll>
 # Needs DISPLAY and WINEPREFIX with a running wineserver (as scripts/test.sh provides).
 set -u
+# shellcheck source=../../scripts/test_lane.sh
+. "$(dirname "$0")/../../scripts/test_lane.sh"
 out="$1"
 work="$(mktemp -d)"
 result="$work/result.txt"

@@ -6,6 +6,8 @@
 # Usage: skin_editor.sh <program folder> <default theme folder>
 # Needs DISPLAY and WINEPREFIX with a running wineserver (as scripts/test.sh provides).
 set -u
+# shellcheck source=../../scripts/test_lane.sh
+. "$(dirname "$0")/../../scripts/test_lane.sh"
 out="$1"
 work="$(mktemp -d)"
 cleanup() {

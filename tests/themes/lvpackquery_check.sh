@@ -3,6 +3,8 @@
 # Usage: lvpackquery_check.sh <folder of Lunavex.exe and lvpackquery.exe>
 # Needs DISPLAY and WINEPREFIX with a running wineserver (as scripts/test.sh provides).
 set -u
+# shellcheck source=../../scripts/test_lane.sh
+. "$(dirname "$0")/../../scripts/test_lane.sh"
 out="$1"
 work="$(mktemp -d)"
 trap 'rm -rf "$work"; wine reg delete "$key" /f >/dev/null 2>&1' EXIT

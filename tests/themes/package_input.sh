@@ -5,6 +5,8 @@
 # Usage: package_input.sh <folder of test_themes.exe> <fixtures folder>
 # Needs DISPLAY and WINEPREFIX with a running wineserver (as scripts/test.sh provides).
 set -u
+# shellcheck source=../../scripts/test_lane.sh
+. "$(dirname "$0")/../../scripts/test_lane.sh"
 out="$1"
 fixtures="$2"
 work="$(mktemp -d)"

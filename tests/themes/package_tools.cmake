@@ -2,15 +2,14 @@
 # program that asks Lunavex.exe about unpacked packages.
 add_test(NAME themes_package_unzip
          COMMAND bash "${CMAKE_CURRENT_LIST_DIR}/package_check.sh" "${LUNAVEX_OUT}" "${LUNAVEX_FIXTURES}")
-set_tests_properties(themes_package_unzip PROPERTIES TIMEOUT 180)
+set_tests_properties(themes_package_unzip PROPERTIES TIMEOUT 180 RESOURCE_GROUPS "${LUNAVEX_LANE}" LABELS themes)
 add_test(NAME themes_lvpackquery COMMAND bash "${CMAKE_CURRENT_LIST_DIR}/lvpackquery_check.sh" "${LUNAVEX_OUT}")
-# The record of unpacked packages is one registry key, also used by the themes tests.
-set_tests_properties(themes_lvpackquery PROPERTIES TIMEOUT 180 RESOURCE_LOCK installed_packs)
-set_tests_properties(themes PROPERTIES RESOURCE_LOCK installed_packs)
-# Real keys inside a Wine desktop: nothing else may run meanwhile.
+# The record of unpacked packages is one registry key: each lane has a registry of its own.
+set_tests_properties(themes_lvpackquery PROPERTIES TIMEOUT 180 RESOURCE_GROUPS "${LUNAVEX_LANE}" LABELS themes)
+# Real keys inside a Wine desktop: the lane's own display.
 add_test(NAME themes_package_input
          COMMAND bash "${CMAKE_CURRENT_LIST_DIR}/package_input.sh" "${LUNAVEX_OUT}" "${LUNAVEX_FIXTURES}")
-set_tests_properties(themes_package_input PROPERTIES TIMEOUT 180 RUN_SERIAL TRUE)
+set_tests_properties(themes_package_input PROPERTIES TIMEOUT 180 RESOURCE_GROUPS "${LUNAVEX_LANE}" LABELS themes)
 find_program(LUNAVEX_OBJDUMP NAMES i686-w64-mingw32-objdump objdump)
 add_test(NAME themes_program_exports
          COMMAND bash "${CMAKE_CURRENT_LIST_DIR}/exports_check.sh" "${LUNAVEX_OBJDUMP}" "${LUNAVEX_OUT}/Lunavex.exe")
