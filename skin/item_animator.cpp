@@ -193,8 +193,11 @@ void CItemAnimator::Step(AnimationSlot* slot)
         ANIMATIONPHASE& phase = slot->Phases[p];
         const int isLoop = p == ANIMATION_PHASE_LOOP;
         const int force = p == ANIMATION_PHASE_OUT ? phase.ForceOut : 0;
-        // A loop without frames would count on past the image for ever.
+        // A loop without frames would count on past the image for ever: the item rests on the
+        // state's last frame before it, as it does when nothing plays.
         if (isLoop && phase.Count < 1) {
+            Host->SetAnimatedFrame(item, phase.State, phase.First > 0 ? phase.First - 1 : 0);
+            Host->RedrawAnimatedItem(item);
             EndPhase(slot, p);
             continue;
         }
