@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "bar/bar_context_seams.h"
+#include "bar/bar_list.h"
 #include "bar/bar_menu_titles.h"
 #include "bar/bar_messages.h"
 #include "bar/item/menu_item.h"
@@ -17,6 +18,7 @@
 #include "bar/section/menu_section.h"
 #include "bar_window_fixture.h"
 #include "skin/skin_data.h"
+#include "test_support/bar_test_owner.h"
 #include "test_support/test_env.h"
 
 namespace {
@@ -465,4 +467,37 @@ TEST_F(BarUserMessagesTest, ContextCommandsChangeTheBar)
     ASSERT_EQ(1u, g_launched.size());
     EXPECT_EQ("notepad.exe \"C:\\Program Files\\Lunavex\\Skins\\My Skin.lvskin\"", g_launched[0]);
     skin->Path[0] = 0;
+}
+
+namespace {
+
+std::vector<WPARAM> g_closeRequests;
+
+LRESULT CALLBACK RecordingMainProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    if (message == RegisterWindowMessageA(BARSTR_CLOSEBARDELAY))
+        g_closeRequests.push_back(wParam);
+    return DefWindowProcA(window, message, wParam, lParam);
+}
+
+}  // namespace
+
+// After a theme load only a left-over bar goes: one without a bar file that no popup item links;
+// the theme's own toolbars, linked bars and the internal bar stay.
+TEST_F(BarUserMessagesTest, UnassociatedClosingTakesOnlyLeftOverBars)
+{
+    lvtest::CBarTestOwner main(RecordingMainProc);
+    g_closeRequests.clear();
+    CVarnelMenuObject* toolbar = m_fixture.NewBar();
+    strcpy(toolbar->BarPath, "C:\\Theme\\QVBars\\Tools.lvbar");
+    CVarnelMenuObject* leftOver = m_fixture.NewBar();
+    CVarnelMenuObject* linked = m_fixture.NewBar();
+    linked->LinkedPopupItem = m_item;
+    CVarnelMenuObject* internal = m_fixture.NewBar();
+    internal->IsInternalBar = 1;
+    strcpy(m_bar->BarPath, "C:\\Theme\\QVBars\\Main.lvbar");
+    CloseUnassociatedBars(1);
+    EXPECT_EQ(std::vector<WPARAM>{(WPARAM)leftOver}, g_closeRequests);
+    linked->LinkedPopupItem = NULL;
+    (void)toolbar;
 }
