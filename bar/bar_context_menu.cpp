@@ -90,6 +90,7 @@ void CVarnelMenuObject::UnInitContextMenu()
         DestroyMenu(ContextSubmenu);
     ContextSubmenu = NULL;
     BuildBarMenuTitle(NULL);
+    OnMenuTitleLoopEnd();
 }
 
 void CVarnelMenuObject::RelayoutAfterCommand()

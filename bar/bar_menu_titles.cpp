@@ -116,6 +116,9 @@ int MeasureMenuTitle(MEASUREITEMSTRUCT* measure)
     const char* title = TitleOf(measure->itemID);
     if (!title || !title[0])
         return 0;
+    // A menu tracked without notifications never told the window its loop began.
+    if (!MenuTitleFont)
+        OnMenuTitleLoopStart();
     HDC dc = GetDC(NULL);
     if (!dc)
         return 0;

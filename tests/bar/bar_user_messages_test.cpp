@@ -17,6 +17,7 @@
 #include "bar/menu_object.h"
 #include "bar/section/menu_section.h"
 #include "bar_window_fixture.h"
+#include "editor/editor_services.h"
 #include "skin/skin_data.h"
 #include "test_support/bar_test_owner.h"
 #include "test_support/test_env.h"
@@ -500,4 +501,61 @@ TEST_F(BarUserMessagesTest, UnassociatedClosingTakesOnlyLeftOverBars)
     EXPECT_EQ(std::vector<WPARAM>{(WPARAM)leftOver}, g_closeRequests);
     linked->LinkedPopupItem = NULL;
     (void)toolbar;
+}
+
+namespace {
+
+int g_infoPixels = -1;
+
+// While the edit menu is open: counts the menu's pixels in the tooltip background colour on the
+// screen, then closes the menu.
+void CALLBACK CaptureMenuAndEnd(HWND window, UINT, UINT_PTR id, DWORD)
+{
+    HWND menu = FindWindowA("#32768", NULL);
+    if (!menu || !IsWindowVisible(menu))
+        return;
+    KillTimer(window, id);
+    RECT r;
+    GetWindowRect(menu, &r);
+    const int w = r.right - r.left, h = r.bottom - r.top;
+    HDC screen = GetDC(NULL);
+    HDC dc = CreateCompatibleDC(screen);
+    BITMAPINFO info = {};
+    info.bmiHeader.biSize = sizeof(info.bmiHeader);
+    info.bmiHeader.biWidth = w;
+    info.bmiHeader.biHeight = -h;
+    info.bmiHeader.biPlanes = 1;
+    info.bmiHeader.biBitCount = 32;
+    DWORD* bits = nullptr;
+    HBITMAP bitmap = CreateDIBSection(dc, &info, DIB_RGB_COLORS, (void**)&bits, NULL, 0);
+    HGDIOBJ old = SelectObject(dc, bitmap);
+    BitBlt(dc, 0, 0, w, h, screen, r.left, r.top, SRCCOPY);
+    GdiFlush();
+    const COLORREF back = GetSysColor(COLOR_INFOBK);
+    const DWORD wanted = (GetRValue(back) << 16) | (GetGValue(back) << 8) | GetBValue(back);
+    g_infoPixels = 0;
+    for (int i = 0; bits && i < w * h; i++)
+        g_infoPixels += (bits[i] & 0xFFFFFF) == wanted;
+    SelectObject(dc, old);
+    DeleteObject(bitmap);
+    DeleteDC(dc);
+    ReleaseDC(NULL, screen);
+    EndMenu();
+}
+
+}  // namespace
+
+TEST_F(BarUserMessagesTest, RightClickMenuShowsTitleEntriesInTheTooltipColours)
+{
+    strcpy(m_bar->ShownTitle, "Tools");
+    ShowWindow(m_bar->Window, SW_SHOWNOACTIVATE);
+    g_infoPixels = -1;
+    SetTimer(m_fixture.Owner(), 77, 200, CaptureMenuAndEnd);
+    SetCursorPos(400, 300);
+    ShowBarEditMenu(m_bar, m_section, m_item);
+    KillTimer(m_fixture.Owner(), 77);
+    // Three entries, each a framed box of the tooltip colour.
+    EXPECT_GT(g_infoPixels, 300);
+    EXPECT_EQ(nullptr, MenuTitleFont) << "the font goes with the menu";
+    EXPECT_STREQ("", ItemMenuTitle);
 }
