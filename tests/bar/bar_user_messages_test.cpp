@@ -559,3 +559,26 @@ TEST_F(BarUserMessagesTest, RightClickMenuShowsTitleEntriesInTheTooltipColours)
     EXPECT_EQ(nullptr, MenuTitleFont) << "the font goes with the menu";
     EXPECT_STREQ("", ItemMenuTitle);
 }
+
+// "Always On Top" from the menu changes the running bar only: closing it saves its position,
+// and its file keeps AlwaysOnTop as it was.
+TEST(BarContextCommands, AlwaysOnTopFromTheMenuLeavesTheBarFileAsItWas)
+{
+    lvtest::CBarWindowFixture fixture;
+    lvtest::CTempFolder folder;
+    const std::string path = folder.File("animated.lvbar");
+    ASSERT_TRUE(CopyFileA(lvtest::FixturePath("bars\\animated.lvbar").c_str(), path.c_str(), FALSE));
+    CVarnelMenuObject* bar = fixture.NewBar();
+    fixture.Forget(bar);
+    bar->Skin = NULL;
+    bar->LoadTheme(const_cast<char*>(path.c_str()), 1, NULL);
+    bar->NoSave = 0;
+    // What the first layout noted is not this test's concern.
+    bar->ModifiedSilent = 0;
+    ASSERT_EQ(1, bar->AlwaysOnTop);
+    EXPECT_EQ(1, bar->DoContextMenuCommand(40150));
+    EXPECT_EQ(0, bar->AlwaysOnTop);
+    bar->Release();
+    EXPECT_EQ(1, (int)GetPrivateProfileIntA("Object", "AlwaysOnTop", -1, path.c_str()));
+    EXPECT_EQ(100, (int)GetPrivateProfileIntA("Object", "LastPos.x", -1, path.c_str())) << "the position was saved";
+}
