@@ -152,7 +152,8 @@ int CVarnelMenuObject::OnPluginRequest(UINT message, WPARAM wParam, LPARAM lPara
     if (message == m.MarkBarModified) {
         SetModified();
     } else if (message == m.SetItemState) {
-        if (item)
+        // Only the item states: any other number would draw the item blank.
+        if (item && lParam >= ITEM_STATE_NORMAL && lParam <= ITEM_STATE_CLICKED)
             item->SetState((unsigned)lParam, 0);
     } else if (message == m.RedrawItem) {
         if (item)

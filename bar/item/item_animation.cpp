@@ -19,9 +19,14 @@ void CVarnelMenuItem::StartStateAnimation(int oldState, int newState)
         AnimationFrame = GetRestingFrame(skin, to);
         return;
     }
-    // The same state again keeps a loop that is playing.
-    if (from == to && AnimatedState == to && animator->FindSlotByItem(this))
+    // The same state again plays nothing: a loop that runs goes on, else the item rests.
+    if (from == to) {
+        if (!animator->FindSlotByItem(this)) {
+            AnimatedState = to;
+            AnimationFrame = GetRestingFrame(skin, to);
+        }
         return;
+    }
     animator->Start(this, from, to);
 }
 

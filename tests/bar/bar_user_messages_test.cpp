@@ -151,6 +151,9 @@ TEST_F(BarUserMessagesTest, PluginRequestsActOnlyOnLiveItemsAndThisThreadSends)
     PostMessageA(m_bar->Window, setState, (WPARAM)m_item, ITEM_STATE_CLICKED);
     PumpPosted();
     EXPECT_EQ(ITEM_STATE_CLICKED, m_item->State);
+    PostMessageA(m_bar->Window, setState, (WPARAM)m_item, 1000);
+    PumpPosted();
+    EXPECT_EQ(ITEM_STATE_CLICKED, m_item->State) << "no state beyond the item states";
 
     // Writes through the parameters: only a send from this thread.
     const UINT reserve = Msg(BARSTR_PLUGIN_RESERVECUSTOMTIMERID);

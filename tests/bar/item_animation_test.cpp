@@ -123,6 +123,10 @@ TEST(ItemAnimationTimers, TheAnimatorTakesTheBarsFirstHundredTimers)
 
 TEST_F(ItemAnimationBar, MouseOverFramesShowInOrderUnderThePointer)
 {
+    // Made and loaded items rest; nothing plays before a state changes.
+    EXPECT_EQ(0, m_bar->Animator->GetRunning());
+    m_item->SetState(ITEM_STATE_NORMAL, 0);
+    EXPECT_EQ(0, m_bar->Animator->GetRunning());
     const DWORD normal = Shown();
     m_item->SetState(ITEM_STATE_MOUSEOVER, 0);
     EXPECT_EQ(0, FrameOf(Shown())) << "the first frame at once";
@@ -134,6 +138,11 @@ TEST_F(ItemAnimationBar, MouseOverFramesShowInOrderUnderThePointer)
         SendMessageA(m_bar->Window, WM_TIMER, id, 0);
         EXPECT_EQ(frame, FrameOf(Shown()));
     }
+    // The same state again plays nothing new: the loop goes on where it is.
+    const int frameBefore = m_item->AnimationFrame;
+    m_item->SetState(ITEM_STATE_MOUSEOVER, 0);
+    EXPECT_EQ(id, SlotTimer());
+    EXPECT_EQ(frameBefore, m_item->AnimationFrame);
     // The bar's own timer plays on by itself.
     EXPECT_TRUE(lvtest::PumpUntil([&] { return m_item->AnimationFrame == 5; }, 2000));
 
