@@ -242,6 +242,29 @@ TEST_F(BarUserMessagesTest, NoticesChangeTheBarAndTheSkinChangeReachesEachSectio
     EXPECT_TRUE(lvtest::PumpUntil([&] { return !IsWindowVisible(m_bar->Window); }, 2000));
 }
 
+TEST_F(BarUserMessagesTest, ThemeLoadingDoneShowsBarsHiddenByTheirPopupOnlyWhenNothingLinksThem)
+{
+    const UINT done = Msg(BARSTR_THEMELOADINGDONE);
+    struct Case {
+        const char* name;
+        int linked;
+        bool shown;
+    };
+    const Case cases[] = {{"no popup item links it", 0, true}, {"a popup item shows it", 1, false}};
+    for (const Case& c : cases) {
+        ShowWindow(m_bar->Window, SW_HIDE);
+        m_bar->bWasHiddenOnLastCloseByPopup = 1;
+        m_bar->LinkedPopupItem = c.linked ? m_item : NULL;
+        m_bar->ProcessUserMessage(done, 0, 0);
+        lvtest::PumpFor(50);
+        EXPECT_EQ(0, m_bar->bWasHiddenOnLastCloseByPopup) << c.name;
+        EXPECT_EQ(c.shown, IsWindowVisible(m_bar->Window) != 0) << c.name;
+        EXPECT_EQ(1, m_section->Count(done)) << c.name << ": passed on";
+        m_section->seen.clear();
+    }
+    m_bar->LinkedPopupItem = NULL;
+}
+
 TEST_F(BarUserMessagesTest, DelayedTrackingTakesOnlyALiveItemOfTheBar)
 {
     const UINT delayed = Msg(BARSTR_STARTTRACKINGNEWITEMDELAY);
