@@ -45,7 +45,7 @@
 // Registered messages of the main window.
 #define LVSTR_UPDATEVXSKINRUNNING "WM_UPDATEVXSKINRUNNING"
 #define LVSTR_THEMESTATUS "NV_THEMESTATUS"
-#define LVSTR_SHOULDENABLEMOUSEHOOK "ShouldEnableMousehook"
+#define LVSTR_SHOULDENABLEMOUSEHOOK BARSTR_SHOULDENABLEMOUSEHOOK
 #define LVSTR_CONFIGUREPLUGIN "LVConfigure Plugin"
 #define LVSTR_HIDEMENUSISWNDALLOWED "HideMenus - IsWndAllowed"
 #define LVSTR_EXITVXCONVERTER "ExitVXConverter"
@@ -59,7 +59,7 @@
 #define LVSTR_TIMEFILTERING "TimeFiltering Dis/Enabled!"
 #define LVSTR_HIDETASKBARINTERNAL "HideTaskbarInternal"
 #define LVSTR_CALLRUNDIALOG "CallRunDialog"
-#define LVSTR_TASKBARCREATED "TaskbarCreated"
+#define LVSTR_TASKBARCREATED BARSTR_TASKBARCREATED
 #define LVSTR_GUISELECTITEMDELAY "GUI_SelectItem Delay"
 #define LVSTR_UPDATEHIDDENTASKBARDELAY "Update Hidden Taskbar Special Delay"
 // Sent from outside to the main window, which answers it without relaying it.

@@ -16,6 +16,8 @@ int IsDesktopHandlerBar(CVarnelMenuObject* bar);
 int IsDesktopHandlerBarWindow(HWND window);
 // keepObject 0 deletes the bar; otherwise only forgets it (its item is being deleted with it).
 void DestroyDesktopHandlerBar(int keepObject);
+// Pops the desktop menu up from the bar, at the point or, when NULL, at the cursor.
+void ShowDesktopPopupFromBar(CVarnelMenuObject* bar, const POINT* point);
 
 // Starts dragging the bar window while the left button is down; with capture the bar comes to
 // the front and takes the mouse at once.

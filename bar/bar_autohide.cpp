@@ -7,6 +7,11 @@ int CVarnelMenuObject::AutoHide(int, int)
     return 0;
 }
 
+// Docking to a screen edge is not built yet: the bar stays where it is.
+int CVarnelMenuObject::DockToNearestSide() { return DockToEdge; }
+int CVarnelMenuObject::MoveToNearestSide() { return DockToEdge; }
+void CVarnelMenuObject::UnDock() {}
+
 int CVarnelMenuObject::GetWindowRectWithAHInternal(RECT* out, int)
 {
     if (!out)

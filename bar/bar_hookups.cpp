@@ -39,6 +39,8 @@ void CVarnelMenuObject::SetSkin(SKINDATA* skin)
     Skin = skin;
     if (old)
         ReleaseSkin(old);
+    if (old != skin)
+        RestItemAnimations();
 }
 
 const char* CVarnelMenuObject::GetSkinPath() { return Skin ? Skin->Path : ""; }

@@ -180,7 +180,7 @@ void CVarnelMenuObject::LoadObjectKeys(CIniSection& reader, int bShow)
     LayoutLocked = 0;
     RecalcRects(1, 1);
     if (Window)
-        PostMessageA(Window, RegisterWindowMessageA("WM_DOAUTOHIDE"), 0, 0);
+        PostMessageA(Window, RegisterWindowMessageA(BARSTR_DOAUTOHIDE), 0, 0);
     if (bShow)
         Show(0);
     if (Owner)

@@ -4,6 +4,7 @@
 
 #include "app/app_services.h"
 #include "bar/item/menu_item.h"
+#include "bar/popup_sibling_bars.h"
 #include "bar/section/menu_section.h"
 #include "skin/skin_data.h"
 #include "support/monitors.h"
@@ -58,8 +59,6 @@ SwitchToThisWindowFn FindSwitchToThisWindow()
     }
     return fn;
 }
-
-void CollectPopupSiblingBars(CVarnelMenuObject*) {}
 
 } // namespace
 
@@ -343,7 +342,7 @@ int CVarnelMenuObject::ProcessMouseMessage_Flexible(UINT message, WPARAM, LPARAM
             SetCapture(Window);
             MouseMoveState = 1;
             if (LinkedPopupItem)
-                CollectPopupSiblingBars(this);
+                CollectPopupSiblingBars(Window, LinkedPopupItem, NULL);
         }
     }
     if (message == WM_LBUTTONUP && (Moving || ResizeHandle))

@@ -105,6 +105,12 @@ void CVarnelMenuObject::TrackHoveredItem(UINT message, POINT client)
             CVarnelMenuItem* tracked = TrackedItem;
             EndTracking(tracked);
             tracked->RedrawItem(0);
+            if (hovered->GetPopupMenu()) {
+                // Its menu opens once this move is handled, from the bar's message.
+                static const UINT delayed = RegisterWindowMessageA(BARSTR_STARTTRACKINGNEWITEMDELAY);
+                PostMessageA(Window, delayed, (WPARAM)hovered, 0);
+                return;
+            }
             StartTracking(hovered, 0);
         } else if (!hovered && !TrackingHeld) {
             CVarnelMenuItem* tracked = TrackedItem;

@@ -11,6 +11,8 @@
 #include "bar/bar_list.h"
 #include "bar/item/menu_item.h"
 #include "bar/section/menu_section.h"
+#include "bar/sent_message_check.h"
+#include "skin/item_animator.h"
 #include "skin/skin_cache.h"
 #include "state/global_state.h"
 #include "support/safe_string.h"
@@ -166,6 +168,7 @@ CVarnelMenuObject::CVarnelMenuObject(HWND owner)
     if (!Instance)
         return;
 
+    WatchSendsToBars();
     const char* windowClass = NextBarIsDesktopBar ? BAR_WINDOW_CLASS_DESKTOP : BAR_WINDOW_CLASS;
     NextBarIsDesktopBar = 0;
     Window = CreateWindowExA(WS_EX_TOOLWINDOW | WS_EX_TOPMOST, windowClass, "Velmora", 0x82000800, 0, 0, 100, 100, NULL,
@@ -175,6 +178,7 @@ CVarnelMenuObject::CVarnelMenuObject(HWND owner)
     OnWindowCreated();
     SetPropA(Window, LV_ADDSHADOW_PROP, (HANDLE)1);
     SetWindowLongPtrA(Window, GWLP_USERDATA, 0x49474541);
+    CreateAnimator();
     UpdateHiddenLayers();
 
     INITCOMMONCONTROLSEX controls;
@@ -200,6 +204,9 @@ CVarnelMenuObject::~CVarnelMenuObject()
     UpdateHotkey(1);
     UnInitContextMenu();
     Destroying = 1;
+    // Nothing may tick while the bar saves and closes: its items and skin go below.
+    if (Animator)
+        Animator->StopAll();
     for (HWND page : PageWindows) {
         if (page && IsWindow(page))
             SendMessageA(page, WM_COMMAND, 1, (LPARAM)-1);
@@ -219,7 +226,7 @@ CVarnelMenuObject::~CVarnelMenuObject()
     }
     if (Window)
         RemovePropA(Window, BAR_OBJECT_PROPERTY);
-    ProcessUserMessage(RegisterWindowMessageA("Bar closing... Free child windows!"), 0, 0);
+    ProcessUserMessage(RegisterWindowMessageA(BARSTR_BARCLOSINGFREECHILDREN), 0, 0);
     OnWindowClosing();
     if (Window) {
         RemovePropA(Window, LV_ADDSHADOW_PROP);
@@ -234,6 +241,7 @@ CVarnelMenuObject::~CVarnelMenuObject()
     CVarnelMenuItem* told = OpenerItem ? OpenerItem : LinkedPopupItem;
     if (told)
         told->ProcessUserMessage(RegisterWindowMessageA(BARSTR_MENUOBJECTCLOSING), (WPARAM)this, 0);
+    DeleteAnimator();
     RemoveSection(-1, 1);
     if (Owner) {
         SendMessageA(Owner, RegisterWindowMessageA(BARSTR_MENUOBJECTCLOSING), (WPARAM)this, 0);

@@ -2,6 +2,7 @@
 // cursor to another monitor and goes through SetPos like every other move.
 #include "bar/menu_object.h"
 
+#include "bar/popup_sibling_bars.h"
 #include "skin/skin_data.h"
 #include "support/monitors.h"
 
@@ -14,7 +15,22 @@ int IsKeyDown(int key)
 
 void SnapToEdges(CVarnelMenuObject*, int*, int*, int*, int*, int, int) {}
 
-void GlueSiblingBarsToResize(CVarnelMenuObject*, int*, int*, int*, int*) {}
+// The other bars of the popup item follow the bar's edges; the bar's rectangle becomes what they
+// allow.
+void GlueSiblingBarsToResize(CVarnelMenuObject* bar, int* x, int* y, int* cx, int* cy)
+{
+    if (!ArePopupSiblingsCollectedFor(bar->Window, bar->LinkedPopupItem))
+        CollectPopupSiblingBars(bar->Window, bar->LinkedPopupItem, NULL);
+    const POINT at = bar->LastPos;
+    const SIZE size = bar->LastSize;
+    RECT change = {*x - at.x, *y - at.y, *x + *cx - (at.x + size.cx), *y + *cy - (at.y + size.cy)};
+    if (!ResizePopupSiblingBars(&change, 1))
+        return;
+    *x = at.x + change.left;
+    *y = at.y + change.top;
+    *cx = size.cx + change.right - change.left;
+    *cy = size.cy + change.bottom - change.top;
+}
 
 } // namespace
 

@@ -8,6 +8,7 @@
 
 #include "bar/bar_environment.h"
 #include "bar/bar_list.h"
+#include "bar/bar_menu_titles.h"
 #include "bar/bar_messages.h"
 #include "bar/bar_window.h"
 #include "bar/plugin_message_record.h"
@@ -346,6 +347,25 @@ int CVarnelMenuObject::OnBarWindowMessage(HWND window, UINT message, WPARAM wPar
     case WM_APPBARNOTIFY:
         if (HandleAppBarNotify(window, wParam, lParam, &AppBarData))
             UpdatePos();
+        return 0;
+    case WM_ENTERMENULOOP:
+        OnMenuTitleLoopStart();
+        return 0;
+    case WM_EXITMENULOOP:
+        OnMenuTitleLoopEnd();
+        return 0;
+    case WM_MEASUREITEM:
+        // The pointer comes with the menu this thread shows; nothing else is measured here.
+        if (lParam && !IsSentFromAnotherThread() && MeasureMenuTitle((MEASUREITEMSTRUCT*)lParam)) {
+            *result = TRUE;
+            return 1;
+        }
+        return 0;
+    case WM_DRAWITEM:
+        if (lParam && !IsSentFromAnotherThread() && DrawMenuTitle((const DRAWITEMSTRUCT*)lParam)) {
+            *result = TRUE;
+            return 1;
+        }
         return 0;
     }
     if (message == m.SpeedUpdate || message == m.SpeedUpdateSection) {

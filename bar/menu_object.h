@@ -162,6 +162,12 @@ public:
     static CVarnelMenuObject* FindOpenChildPopupBar(CVarnelMenuObject* bar);
     // 1 when the item is one of this bar's items (a remembered item may have gone meanwhile).
     int IsLiveItemOfBar(CVarnelMenuItem* item);
+    // Item animation (bar_animation.cpp): the animator takes the bar's first timer identifiers;
+    // a skin reload or change stops every animation and rests the items on the new skin's frames.
+    void CreateAnimator();
+    void DeleteAnimator();
+    int IsAnimatableItem(CVarnelMenuItem* item);
+    void RestItemAnimations();
     void ProcessKeyboardMessage(UINT message, WPARAM key, LPARAM lParam);
     void ChangeKeyboardSelection(CVarnelMenuItem* item);
 
@@ -179,13 +185,15 @@ public:
     static BOOL CALLBACK ExcludePluginWindowsFromClip(HWND child, LPARAM dc);
     static BOOL CALLBACK ExcludeChildFromClipProc(HWND child, LPARAM dc);
 
-    // User messages and context menu (bar_messages.cpp)
+    // User messages and context menu (bar_user_messages.cpp, bar_context_menu.cpp)
     LRESULT ProcessUserMessage(UINT message, WPARAM wParam, LPARAM lParam);
     LRESULT ProcessMenuMessage(UINT message, WPARAM wParam, LPARAM lParam);
     int InitSimpleContextMenu(HMENU menu);
     HMENU InitContextMenu(HMENU menu);
     void UnInitContextMenu();
     int DoContextMenuCommand(int command);
+    // A volatile bar hides (a bar with a tray section a moment later); 1.
+    int HideFromCommand();
 
     // Editing pages (editor)
     HWND CallConfigDialog(HWND parent);
@@ -373,6 +381,17 @@ private:
     void OnProgramDeactivated();
     void OnActivate(HWND window, WPARAM wParam);
     void PlaceBehindAlwaysOnTopNeighbour(HWND window);
+
+    // User messages and context commands (bar_user_messages.cpp, bar_context_menu.cpp)
+    void OnBarActivate();
+    void OnTopAppShownOrHidden(WPARAM wParam);
+    void OnSkinChangingMessage(UINT message);
+    int OnPluginRequest(UINT message, WPARAM wParam, LPARAM lParam, int sentHere);
+    void OnTooltipNeedText(LPARAM lParam);
+    void RelayoutAfterCommand();
+    void DockFromCommand(int edge);
+    void ToggleAlwaysOnTop();
+    void EditSkinFromCommand();
     void OnWindowPosChange(HWND window, UINT message, WINDOWPOS* pos);
     void OnBarTimer(HWND window, WPARAM id);
     void OnMyShowWindow(HWND window, WPARAM wParam, LPARAM lParam);

@@ -39,3 +39,9 @@ int ChooseCustomIconSize(HWND, int)
 {
     return 0;
 }
+
+void SortThemeTreeBars() {}
+
+void FillElementList(void*, void*) {}
+
+void UpdateEditorSkinPreview() {}

@@ -34,6 +34,12 @@ int ShowInThemeEditor(void* element, int pageSet);
 // The "Choose Custom Icon Size" dialog over parent, the current size preselected: the chosen size,
 // 0 when cancelled.
 int ChooseCustomIconSize(HWND parent, int currentSize);
+// The theme tree orders its bars again after one docked, undocked or turned.
+void SortThemeTreeBars();
+// Refills the menu editor's element lists (NULL, NULL: all of them).
+void FillElementList(void* bar, void* section);
+// The editor shows the handler bar's skin again after it was read anew.
+void UpdateEditorSkinPreview();
 
 // The context menu a right click on a bar shows: new items for the section under the pointer,
 // the properties of the element under it, and whatever the item, the section, the bar and the

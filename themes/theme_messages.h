@@ -3,4 +3,4 @@
 // change reach popup items too, so they are named with the bars' messages.
 #include "bar/bar_messages.h"
 
-#define THEMESTR_LOADINGDONE "LV Theme Loading Done"
+#define THEMESTR_LOADINGDONE BARSTR_THEMELOADINGDONE

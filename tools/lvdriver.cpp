@@ -8,6 +8,8 @@
 //   lvdriver close          asks a running instance to end (WM_CLOSE to its main window)
 //   lvdriver options        a start and close writes no option; a dialog change survives a restart
 //   lvdriver desktop-menu   "LV Desktop Right Click" shows the Desktop Menu bar at the cursor
+//   lvdriver bar-requests   requests with junk pointers posted to a bar from this process change
+//                           nothing; "LVHideBar_External" hides and shows the bar
 //   lvdriver desktop-click <file>  inside a Wine desktop, with the script that turns its "step"
 //                           lines into real input: a right click on the desktop and then the hot
 //                           key's message show the Desktop Menu at the pointer; hover, the popup
@@ -691,6 +693,52 @@ private:
     CColourSet m_hover, m_selected;
 };
 
+// Each takes pointers in wParam or lParam; from another process they can only be junk.
+const char* const PointerRequests[] = {
+    "LunavexPlugin - SetItemState", "LunavexPlugin - RedrawItem", "LunavexPlugin - RefreshItemIconsBitmaps",
+    "LunavexPlugin - MakePathRelative", "LunavexPlugin - MakePathAbsolute", "LunavexPlugin - ReserveCustomTimerID",
+    "ShouldEnableMousehook", "CVarnelMenuObject: StartTrackingNewItemDelay", "CMenuItem w/ Popup Closing",
+};
+
+bool Answers(HWND window)
+{
+    DWORD_PTR result = 0;
+    return SendMessageTimeoutA(window, WM_NULL, 0, 0, SMTO_ABORTIFHUNG, 5000, &result) != 0;
+}
+
+int BarRequests()
+{
+    Check(CountMainWindows() == 0, "no instance runs before the test");
+    DWORD processId = 0;
+    HANDLE process = StartLunavex("", &processId);
+    if (!process)
+        return 1;
+    HWND main = WaitForMainWindow(processId, process);
+    HWND bar = NULL;
+    Check(main && WaitFor([&] { return IsShown(bar = FindBar(processId, "Quick Bar")); }), "the toolbar is shown");
+    if (!main || !bar)
+        return 1;
+    for (const char* name : PointerRequests) {
+        const UINT message = RegisterWindowMessageA(name);
+        PostMessageA(bar, message, 0x1234, 0x5678);
+        PostMessageA(bar, message, 0x7FFF0000, 0x10);
+        DWORD_PTR result = 0;
+        SendMessageTimeoutA(bar, message, 0x1234, 0x5678, SMTO_ABORTIFHUNG, 2000, &result);
+    }
+    PostMessageA(bar, WM_NOTIFY, 0, 0x5678);
+    Sleep(500);
+    Check(Answers(main) && Answers(bar) && IsShown(bar), "Lunavex and the bar live on after junk pointers");
+    const UINT hide = RegisterWindowMessageA("LVHideBar_External");
+    PostMessageA(bar, hide, 1, 0);
+    Check(WaitFor([&] { return !IsWindowVisible(bar); }), "\"LVHideBar_External\" 1 hides the bar");
+    PostMessageA(bar, hide, 0, 0);
+    Check(WaitFor([&] { return IsShown(bar); }), "\"LVHideBar_External\" 0 shows it again");
+    PostMessageA(main, WM_CLOSE, 0, 0);
+    DWORD exitCode = 1;
+    Check(WaitForExit(process, &exitCode) && exitCode == 0, "the program ends cleanly");
+    return 0;
+}
+
 int DesktopClick(const std::string& result)
 {
     DWORD processId = 0;
@@ -736,11 +784,13 @@ int main(int argc, char** argv)
         r = Options();
     else if (scenario == "desktop-menu")
         r = DesktopMenu();
+    else if (scenario == "bar-requests")
+        r = BarRequests();
     else if (scenario == "desktop-click" && argc > 2)
         r = DesktopClick(argv[2]);
     else
         std::printf("usage: lvdriver second-start | handover | still-starting | close | options | desktop-menu |\n"
-                    "               desktop-click <result file>\n");
+                    "               bar-requests | desktop-click <result file>\n");
     EndAllStarted();
     return r || Failures ? 1 : 0;
 }

@@ -57,8 +57,8 @@ LRESULT CVarnelMenuItem::ProcessUserMessage(UINT message, WPARAM wParam, LPARAM 
     static const UINT resetPopup = RegisterWindowMessageA(BARSTR_RESETPOPUP);
     static const UINT resetPopup2 = RegisterWindowMessageA("CMenuItem - ResetPopup2");
     static const UINT waitForState = RegisterWindowMessageA("WaitForStateChange!");
-    static const UINT statsUpdated = RegisterWindowMessageA("Stats Updated");
-    static const UINT recalcAll = RegisterWindowMessageA("LunavexPlugin - RecalcAllItems");
+    static const UINT statsUpdated = RegisterWindowMessageA(BARSTR_STATSUPDATED);
+    static const UINT recalcAll = RegisterWindowMessageA(BARSTR_PLUGIN_RECALCALLITEMS);
     HWND window = Bar ? Bar->Window : NULL;
 
     if (message == WM_HOTKEY && HotkeyId && wParam == HotkeyId && window)
@@ -132,9 +132,10 @@ int CVarnelMenuItem::TrackPopupMenu(int) { return 0; }
 
 void CVarnelMenuItem::SetState(unsigned state, int bTextOnly)
 {
+    const int old = State;
     if (!bTextOnly)
         State = (int)state;
-    AnimatedState = State;
+    StartStateAnimation(old, State);
 }
 
 int CVarnelMenuItem::IsMouseReallyOver()

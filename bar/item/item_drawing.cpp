@@ -9,6 +9,7 @@
 #include "bar/menu_object.h"
 #include "bar/section/menu_section.h"
 #include "bar/skin_values.h"
+#include "skin/item_animator.h"
 #include "skin/skin_painter.h"
 #include "state/global_state.h"
 #include "support/bitmap_helpers.h"
@@ -49,9 +50,20 @@ HICON CVarnelMenuItem::UpdateDrawingTypes()
 
 unsigned CVarnelMenuItem::GetDrawState(int* frame)
 {
+    SKINDATA* skin = SkinOf(SkinHolder);
+    int state = GetSectionStyleState(skin, State, StyleOf(Section));
+    int shown = AnimationFrame;
+    // The animated state and frame may come from a skin since read again or replaced: only a
+    // state and a frame the skin has now are drawn.
+    if (Bar && Bar->Animator && skin && AnimatedState > 0 && AnimatedState < skin->StateCount)
+        state = AnimatedState;
+    if (const SKINSTATE* s = GetSkinState(skin, state)) {
+        if (shown < 0 || shown >= s->InFrames + s->LoopFrames + s->OutFrames)
+            shown = GetRestingFrame(skin, state);
+    }
     if (frame)
-        *frame = AnimationFrame;
-    return (unsigned)GetSectionStyleState(SkinOf(SkinHolder), State, StyleOf(Section));
+        *frame = shown;
+    return (unsigned)state;
 }
 
 void CVarnelMenuItem::Draw(HDC dc, int)

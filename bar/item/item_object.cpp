@@ -201,6 +201,7 @@ CVarnelMenuItem::~CVarnelMenuItem()
     PopupMenu = NULL;
     if (Bar)
         Bar->ItemBeingDestroyed(this);
+    StopStateAnimation();
     free(Icon);
     free(Icon2);
     free(NormalBitmap);
@@ -211,6 +212,9 @@ CVarnelMenuItem::~CVarnelMenuItem()
 int CVarnelMenuItem::UpdateParents(CVarnelMenuObject* bar, CVarnelMenuSection* section)
 {
     const int sectionChanged = section != Section;
+    // The old bar's animator must not keep playing an item that now belongs elsewhere.
+    if (bar != Bar)
+        StopStateAnimation();
     Bar = bar;
     Section = section;
     if (!bar || !section)

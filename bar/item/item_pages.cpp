@@ -1,6 +1,7 @@
 // The item's property pages, context-menu part and element moves: places the editor fills in.
 #include "bar/item/menu_item.h"
 
+#include "bar/bar_menu_titles.h"
 #include "bar/menu_object.h"
 #include "bar/section/menu_section.h"
 
@@ -18,8 +19,19 @@ void CVarnelMenuItem::Common_SetStartOfGroup(int bStart, int bUpdate)
         Bar->RecalcRects(1, 1);
     }
 }
-HMENU CVarnelMenuItem::InitContextMenu(HMENU) { return NULL; }
-void CVarnelMenuItem::UnInitContextMenu() {}
+HMENU CVarnelMenuItem::InitContextMenu(HMENU menu)
+{
+    BuildItemMenuTitle(Title, 0, 1);
+    InsertMenuTitleEntry(menu, MENU_TITLE_ITEM_COMMAND);
+    InitCustomContextMenu(menu, NULL);
+    return NULL;
+}
+
+void CVarnelMenuItem::UnInitContextMenu()
+{
+    BuildItemMenuTitle(NULL, 0, 1);
+    UnInitCustomContextMenu(NULL, NULL);
+}
 int CVarnelMenuItem::DoContextMenuCommand(int) { return 0; }
 int CVarnelMenuItem::DoNewItemWizzard() { return 0; }
 int CVarnelMenuItem::CreatePopupSection(CVarnelMenuObject*, int*) { return 0; }

@@ -127,6 +127,10 @@ public:
     int UpdateTextSize(int bForce);
     void GetRealItemRect(RECT* out);
     unsigned GetDrawState(int* frame);
+    // The bar's animator plays the change from one item state to the other (item_animation.cpp);
+    // without an animator the item simply rests on the new state's frame.
+    void StartStateAnimation(int oldState, int newState);
+    void StopStateAnimation();
     void RedrawItem(int unused);
     int Copy(CVarnelMenuItem* target, int bKeepAction);
     int DisplayError(const char* text);

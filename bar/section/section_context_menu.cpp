@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "app/app_services.h"
+#include "bar/bar_menu_titles.h"
 #include "bar/bar_messages.h"
 #include "bar/item/menu_item.h"
 #include "bar/menu_object.h"
@@ -51,28 +52,13 @@ void SpreadCombineSkin(CVarnelMenuSection* self)
     }
 }
 
-void HideVolatileBar(CVarnelMenuObject* bar)
-{
-    if (!bar->Volatile && !bar->IsHiddenVolitle)
-        return;
-    for (int i = 0; i < MAX_BAR_SECTIONS && bar->Sections[i]; i++) {
-        char name[MAX_PATH] = "";
-        bar->Sections[i]->GetCustomSectionName(name, sizeof(name));
-        if (!strcmp(name, "System Tray")) {
-            // The tray section's icons answer the click first; the bar hides a moment later.
-            if (bar->Window)
-                SetTimer(bar->Window, BAR_HIDE_TIMER_ID, BAR_HIDE_TIMER_MS, NULL);
-            return;
-        }
-    }
-    bar->Hide(0);
-}
-
 }  // namespace
 
 HMENU CVarnelMenuSection::InitContextMenu(HMENU menu)
 {
-    // The base section has no entries of its own; a kind adds its entries here.
+    // The base section has no entries of its own but its title; a kind adds its entries here.
+    BuildSectionMenuTitle(Title, 1);
+    InsertMenuTitleEntry(menu, MENU_TITLE_SECTION_COMMAND);
     InitCustomContextMenu(menu, NULL);
     return NULL;
 }
@@ -80,6 +66,7 @@ HMENU CVarnelMenuSection::InitContextMenu(HMENU menu)
 void CVarnelMenuSection::UnInitContextMenu()
 {
     UnInitCustomContextMenu(NULL, ContextSubmenu);
+    BuildSectionMenuTitle(NULL, 1);
     if (Bar)
         Bar->UnInitContextMenu();
     if (ContextSubmenu)
@@ -203,7 +190,7 @@ int CVarnelMenuSection::DoContextMenuCommand(int command)
             PostMessageA(bar->Owner, RegisterWindowMessageA(BARSTR_REMOVESECTIONDELAY), (WPARAM)this, 0);
         return 1;
     case 40206:
-        HideVolatileBar(bar);
+        bar->HideFromCommand();
         return 1;
     }
     if (!DoSettingCommand(command))

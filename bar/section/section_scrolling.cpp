@@ -28,16 +28,19 @@ int CVarnelMenuSection::ArrowR(int bRedraw)
 
 void CVarnelMenuSection::OnArrowRepeatTimer()
 {
-    if (!Bar || !Bar->Window || !LeftArrowItem || !RightArrowItem)
+    if (!Bar || !Bar->Window)
         return;
-    if (IsRectEmpty(&LeftArrowItem->ItemRect) && IsRectEmpty(&RightArrowItem->ItemRect))
-        return;
-    // The release may have happened outside the bar, where the bar never saw it.
+    // The release may have happened outside the bar, where the bar never saw it. Asked first: a
+    // bar without arrows would otherwise keep its timer for ever.
     if (GetKeyState(VK_LBUTTON) >= 0) {
         KillTimer(Bar->Window, (UINT_PTR)Bar->ArrowRepeat[0]);
         Bar->ArrowRepeat[1] = 0;
         return;
     }
+    if (!LeftArrowItem || !RightArrowItem)
+        return;
+    if (IsRectEmpty(&LeftArrowItem->ItemRect) && IsRectEmpty(&RightArrowItem->ItemRect))
+        return;
     POINT pt;
     GetCursorPos(&pt);
     ScreenToClient(Bar->Window, &pt);

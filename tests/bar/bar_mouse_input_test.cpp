@@ -233,11 +233,12 @@ TEST(BarMouseInput, RightClickOnTheSameBarShowsTheEditMenu)
         int propertiesOpened;
     };
     // Over a section no "Insert" is offered: every section is locked. The section covers the
-    // bar's upper 40 pixels.
+    // bar's upper 40 pixels. The item's, the section's and the bar's titles come before
+    // "Properties".
     const Case cases[] = {
-        {"over an item of an ordinary bar", 0, 0, 305, 0, {40139}, 0},
-        {"Properties opens the item's", 0, 0, 305, 40139, {40139}, 1},
-        {"outside every section: Insert and Properties", 0, 0, 350, 0, {-1, 40139}, 0},
+        {"over an item of an ordinary bar", 0, 0, 305, 0, {40063, 40068, 40069, 40139}, 0},
+        {"Properties opens the item's", 0, 0, 305, 40139, {40063, 40068, 40069, 40139}, 1},
+        {"outside every section: Insert and Properties", 0, 0, 350, 0, {-1, 40069, 40139}, 0},
         {"simple menus", 1, 0, 305, 0, {40150, 0}, 0},
         {"the handler bar", 0, 1, 305, 0, {40150, 0}, 0},
     };

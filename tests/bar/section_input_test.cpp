@@ -54,22 +54,7 @@ private:
     SIZE m_size;
 };
 
-// Keeps the thread's key state as a test sets it and gives it back at the end.
-class CKeyState {
-public:
-    CKeyState() { GetKeyboardState(m_saved); }
-    ~CKeyState() { SetKeyboardState(m_saved); }
-    void Set(int key, bool down)
-    {
-        BYTE state[256];
-        GetKeyboardState(state);
-        state[key] = down ? 0x80 : 0;
-        SetKeyboardState(state);
-    }
-
-private:
-    BYTE m_saved[256];
-};
+using lvtest::CKeyState;
 
 // What the test seams saw.
 struct CSeamLog {
@@ -487,4 +472,111 @@ TEST_F(SectionInputTest, TransitionSlidesTheItemsInTenSteps)
     // Ticks after the end change nothing.
     section->ProcessUserMessage(WM_TIMER, SECTION_TRANSITION_TIMER_ID, 0);
     EXPECT_EQ(0, moving->Animated);
+}
+
+TEST_F(SectionInputTest, TransitionStepsRoundHalvesOfForwardMovesOnly)
+{
+    struct Case {
+        const char* name;
+        LONG from, to;
+        LONG afterStep1, afterStep5;
+    };
+    // Halves round up only for a forward move; a backward one truncates toward zero.
+    const Case cases[] = {
+        {"forward 15", 0, 15, 2, 8},
+        {"backward 15", 15, 0, 14, 8},
+        {"backward 5", 20, 15, 20, 18},
+        {"forward 5", 15, 20, 16, 18},
+    };
+    for (const Case& c : cases) {
+        CVarnelMenuSection* section = MakeSection(0, {300, 30}, {40});
+        CVarnelMenuItem* item = section->Items[0];
+        SetRect(&item->ItemRect, c.from, 0, c.from + 10, 20);
+        section->MarkStartTransition();
+        SetRect(&item->ItemRect, c.to, 0, c.to + 10, 20);
+        section->MarkEndTransition();
+        section->StartTransition();
+        EXPECT_EQ(c.afterStep1, item->TransitionRect.left) << c.name;
+        for (int step = 2; step <= 5; step++)
+            section->ProcessUserMessage(WM_TIMER, SECTION_TRANSITION_TIMER_ID, 0);
+        EXPECT_EQ(c.afterStep5, item->TransitionRect.left) << c.name;
+        for (int step = 6; step <= 10; step++)
+            section->ProcessUserMessage(WM_TIMER, SECTION_TRANSITION_TIMER_ID, 0);
+        EXPECT_EQ(0, section->TransitionRunning) << c.name;
+        EXPECT_EQ(0, item->Animated) << c.name;
+    }
+}
+
+TEST_F(SectionInputTest, NewItemsGrowFromSliversAndMarksWaitForTheRunningSlide)
+{
+    CVarnelMenuSection* section = MakeSection(0, {300, 30}, {40});
+    CVarnelMenuItem* old = section->Items[0];
+    SetRect(&old->ItemRect, 50, 0, 90, 20);
+    section->MarkStartTransition();
+    CVarnelMenuItem* first = new CVarnelMenuItem(section->Bar, section, "first");
+    CVarnelMenuItem* middle = new CVarnelMenuItem(section->Bar, section, "middle");
+    section->InsertItem(0, first);
+    section->InsertItem(2, middle);
+    CVarnelMenuItem* last = new CVarnelMenuItem(section->Bar, section, "last");
+    section->InsertItem(-1, last);
+    SetRect(&first->ItemRect, 0, 0, 40, 20);
+    SetRect(&old->ItemRect, 40, 0, 80, 20);
+    SetRect(&middle->ItemRect, 80, 0, 120, 20);
+    SetRect(&last->ItemRect, 120, 0, 160, 20);
+    section->MarkEndTransition();
+    struct Case {
+        const char* name;
+        CVarnelMenuItem* item;
+        LONG left, right;
+    };
+    // A new first item: right edge at its left + 2, then inverted two pixels past it; a new middle
+    // item: an inverted sliver at its right edge; a new last item: a sliver after the previous
+    // item's start.
+    const Case cases[] = {
+        {"new first", first, 4, 2},
+        {"old", old, 50, 90},
+        {"new middle", middle, 122, 120},
+        {"new last", last, 120, 122},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(c.left, c.item->StartRect.left) << c.name;
+        EXPECT_EQ(c.right, c.item->StartRect.right) << c.name;
+        EXPECT_EQ(c.item->ItemRect.left, c.item->EndRect.left) << c.name;
+    }
+
+    section->StartTransition();
+    ASSERT_EQ(1, section->TransitionRunning);
+    const RECT startBefore = old->StartRect, endBefore = old->EndRect;
+    const int stepBefore = section->TransitionStep;
+    // Marks and a second start change nothing while the slide runs.
+    SetRect(&old->ItemRect, 200, 0, 240, 20);
+    section->MarkStartTransition();
+    section->MarkEndTransition();
+    section->StartTransition();
+    EXPECT_TRUE(EqualRect(&startBefore, &old->StartRect));
+    EXPECT_TRUE(EqualRect(&endBefore, &old->EndRect));
+    EXPECT_EQ(stepBefore, section->TransitionStep);
+    for (int step = 2; step <= 10; step++)
+        section->ProcessUserMessage(WM_TIMER, SECTION_TRANSITION_TIMER_ID, 0);
+    EXPECT_EQ(0, section->TransitionRunning);
+}
+
+TEST_F(SectionInputTest, RepeatTimerOfABarWithoutArrowsStopsOnceTheButtonIsUp)
+{
+    CKeyState keys;
+    // Two short items fit: the section shows no arrows.
+    CVarnelMenuSection* section = MakeSection(0, {300, 30}, {40, 40});
+    CVarnelMenuObject* bar = section->Bar;
+    ASSERT_TRUE(IsRectEmpty(&section->LeftArrowItem->ItemRect));
+    ASSERT_TRUE(IsRectEmpty(&section->RightArrowItem->ItemRect));
+    bar->ArrowRepeat[0] = bar->ReserveTimerID();
+    bar->ArrowRepeat[1] = 1;
+    keys.Set(VK_LBUTTON, true);
+    section->ProcessUserMessage(WM_TIMER, (WPARAM)bar->ArrowRepeat[0], 0);
+    EXPECT_EQ(1, bar->ArrowRepeat[1]) << "held: it waits";
+    // The release went to another window.
+    keys.Set(VK_LBUTTON, false);
+    section->ProcessUserMessage(WM_TIMER, (WPARAM)bar->ArrowRepeat[0], 0);
+    EXPECT_EQ(0, bar->ArrowRepeat[1]);
+    EXPECT_EQ(0, section->FirstVisible);
 }

@@ -38,6 +38,26 @@ private:
     std::string m_subKey;
 };
 
+// Holds keys down or up in this thread's keyboard state, as GetKeyState reports them, and gives
+// the state back on destruction.
+class CKeyState {
+public:
+    CKeyState() { GetKeyboardState(m_saved); }
+    ~CKeyState() { SetKeyboardState(m_saved); }
+    CKeyState(const CKeyState&) = delete;
+    CKeyState& operator=(const CKeyState&) = delete;
+    void Set(int key, bool down)
+    {
+        BYTE state[256];
+        GetKeyboardState(state);
+        state[key] = down ? 0x80 : 0;
+        SetKeyboardState(state);
+    }
+
+private:
+    BYTE m_saved[256];
+};
+
 // Dispatches messages until cond() holds or timeoutMs pass. Returns cond().
 bool PumpUntil(const std::function<bool()>& cond, DWORD timeoutMs = 5000);
 // Dispatches messages for the given time.
