@@ -726,8 +726,10 @@ int BarRequests()
         SendMessageTimeoutA(bar, message, 0x1234, 0x5678, SMTO_ABORTIFHUNG, 2000, &result);
     }
     PostMessageA(bar, WM_NOTIFY, 0, 0x5678);
-    Sleep(500);
-    Check(Answers(main) && Answers(bar) && IsShown(bar), "Lunavex and the bar live on after junk pointers");
+    // On a busy machine the posted requests may still be on their way: wait for the program to
+    // take them all and answer, with the bar still shown.
+    Check(WaitFor([&] { return Answers(main) && Answers(bar) && IsShown(bar); }),
+          "Lunavex and the bar live on after junk pointers");
     const UINT hide = RegisterWindowMessageA("LVHideBar_External");
     PostMessageA(bar, hide, 1, 0);
     Check(WaitFor([&] { return !IsWindowVisible(bar); }), "\"LVHideBar_External\" 1 hides the bar");

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "app/skin_editor_bridge.h"
 #include "bar/bar_context_seams.h"
 #include "bar/bar_list.h"
 #include "bar/bar_menu_titles.h"
@@ -487,7 +488,10 @@ TEST_F(BarUserMessagesTest, ContextCommandsChangeTheBar)
     g_BarContextSeams.IsKeyDown = FakeKeyDown;
     g_launched.clear();
     g_ctrl = 0;
+    // Without an installed editor the bridge would show its box: the test answers it.
+    g_SkinEditorSeams.ShowMessage = [](HWND, const char*, const char*, UINT) { return IDOK; };
     m_bar->DoContextMenuCommand(40105);
+    ResetSkinEditorSeams();
     EXPECT_TRUE(g_launched.empty()) << "without Ctrl the skin editor is asked";
     g_ctrl = 1;
     m_bar->DoContextMenuCommand(40105);
