@@ -1,0 +1,8 @@
+# Taskbar hiding, the notification-area icon, start with Windows and file types inside a Wine
+# desktop, with the stand-in tray server and start-up manager.
+add_executable(taskbar_probe "${CMAKE_CURRENT_LIST_DIR}/taskbar_probe.cpp")
+target_link_libraries(taskbar_probe PRIVATE ${LUNAVEX_SYSTEM_LIBS})
+add_dependencies(taskbar_probe Lunavex lvtrayserver lvstartupmgr)
+add_test(NAME program_taskbar_hiding
+         COMMAND bash "${CMAKE_CURRENT_LIST_DIR}/taskbar_hiding.sh" "${LUNAVEX_OUT}" "${CMAKE_SOURCE_DIR}/resources/theme")
+set_tests_properties(program_taskbar_hiding PROPERTIES TIMEOUT 300 RUN_SERIAL TRUE)
