@@ -2,6 +2,8 @@
 
 #include "support/safe_string.h"
 
+#include <shlwapi.h>
+
 #include <cstring>
 
 namespace {
@@ -29,27 +31,6 @@ int WriteDefaultValue(HKEY root, const char* subKey, const char* text)
     LONG written = RegSetValueExA(key, NULL, 0, REG_SZ, reinterpret_cast<const BYTE*>(text), lstrlenA(text) + 1);
     RegCloseKey(key);
     return written == ERROR_SUCCESS;
-}
-
-void DeleteKeyTree(HKEY root, const char* subKey)
-{
-    HKEY key = NULL;
-    if (RegOpenKeyExA(root, subKey, 0, KEY_READ | KEY_WRITE, &key) != ERROR_SUCCESS)
-        return;
-    char child[MAX_PATH];
-    for (;;) {
-        DWORD size = sizeof(child);
-        if (RegEnumKeyExA(key, 0, child, &size, NULL, NULL, NULL, NULL) != ERROR_SUCCESS)
-            break;
-        char path[MAX_PATH * 2];
-        if (!SafeFormat(path, sizeof(path), "%s\\%s", subKey, child))
-            break;
-        DeleteKeyTree(root, path);
-        if (RegDeleteKeyA(key, child) != ERROR_SUCCESS)
-            break;
-    }
-    RegCloseKey(key);
-    RegDeleteKeyA(root, subKey);
 }
 
 const char ProbeValue[] = "LunavexMergeCheck";
@@ -117,8 +98,8 @@ int RegisterFileType(HKEY root, const char* extension, const char* typeName, con
 
 void RemoveFileType(HKEY root, const char* extension, const char* typeName)
 {
-    DeleteKeyTree(root, extension);
-    DeleteKeyTree(root, typeName);
+    SHDeleteKeyA(root, extension);
+    SHDeleteKeyA(root, typeName);
 }
 
 int RegisterProgramFileTypesFor(const char* programPath, HKEY userClasses, HKEY classesRoot)

@@ -107,14 +107,15 @@ int IsStartupManagerEnabled()
     return read == ERROR_SUCCESS && size == sizeof(value) ? static_cast<int>(value) : 0;
 }
 
-void SetStartupManagerEntry(const char* name, int on, const char* arguments)
+int SetStartupManagerEntry(const char* name, int on, const char* arguments)
 {
     char keyPath[MAX_PATH];
     GetManagerKeyPath(keyPath, sizeof(keyPath));
     HKEY key = NULL;
     // The key belongs to the manager: without it there is nothing to write into.
     if (RegOpenKeyExA(HKEY_CURRENT_USER, keyPath, 0, KEY_SET_VALUE, &key) != ERROR_SUCCESS)
-        return;
+        return 0;
+    LONG done;
     if (on) {
         char program[310] = "";
         GetModuleFileNameA(NULL, program, sizeof(program));
@@ -123,11 +124,12 @@ void SetStartupManagerEntry(const char* name, int on, const char* arguments)
             SafeFormat(value, sizeof(value), "\"%s\" %s", program, arguments);
         else
             SafeCopy(value, program);
-        RegSetValueExA(key, name, 0, REG_SZ, reinterpret_cast<const BYTE*>(value), lstrlenA(value) + 1);
+        done = RegSetValueExA(key, name, 0, REG_SZ, reinterpret_cast<const BYTE*>(value), lstrlenA(value) + 1);
     } else {
-        RegDeleteValueA(key, name);
+        done = RegDeleteValueA(key, name);
     }
     RegCloseKey(key);
+    return done == ERROR_SUCCESS;
 }
 
 int QueryStartupManagerEntry(const char* name)
@@ -155,8 +157,9 @@ void RefreshStartupEntry()
     if (!IsStartupManagerEnabled())
         return;
     if (IsStartupShortcutPresent(LV_STARTUP_SHORTCUT, NULL)) {
-        DeleteStartupShortcut(LV_STARTUP_SHORTCUT);
-        SetStartupManagerEntry(LV_STARTUP_MANAGER_VALUE, 1, LV_STARTUP_ARGUMENTS);
+        // Without the manager's key the shortcut stays: the entry must not be lost.
+        if (SetStartupManagerEntry(LV_STARTUP_MANAGER_VALUE, 1, LV_STARTUP_ARGUMENTS))
+            DeleteStartupShortcut(LV_STARTUP_SHORTCUT);
     } else if (QueryStartupManagerEntry(LV_STARTUP_MANAGER_VALUE)) {
         SetStartupManagerEntry(LV_STARTUP_MANAGER_VALUE, 1, LV_STARTUP_ARGUMENTS);
     }

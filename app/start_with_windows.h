@@ -18,7 +18,8 @@ int CreateStartupShortcut(const char* name, const char* arguments);
 int IsStartupShortcutPresent(const char* name, const char* arguments);
 int DeleteStartupShortcut(const char* name);
 int IsStartupManagerEnabled();
-void SetStartupManagerEntry(const char* name, int on, const char* arguments);
+// 1 when the value was written (or deleted); 0 without the manager's key.
+int SetStartupManagerEntry(const char* name, int on, const char* arguments);
 int QueryStartupManagerEntry(const char* name);
 
 // The refresh every start runs before the window classes are registered.
