@@ -6,3 +6,6 @@ add_dependencies(taskbar_probe Lunavex lvtrayserver lvstartupmgr)
 add_test(NAME program_taskbar_hiding
          COMMAND bash "${CMAKE_CURRENT_LIST_DIR}/taskbar_hiding.sh" "${LUNAVEX_OUT}" "${CMAKE_SOURCE_DIR}/resources/theme")
 set_tests_properties(program_taskbar_hiding PROPERTIES TIMEOUT 300 RUN_SERIAL TRUE)
+add_test(NAME program_tray_icon
+         COMMAND bash "${CMAKE_CURRENT_LIST_DIR}/tray_icon.sh" "${LUNAVEX_OUT}" "${CMAKE_SOURCE_DIR}/resources/theme")
+set_tests_properties(program_tray_icon PROPERTIES TIMEOUT 300 RUN_SERIAL TRUE)
