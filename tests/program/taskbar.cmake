@@ -9,3 +9,6 @@ set_tests_properties(program_taskbar_hiding PROPERTIES TIMEOUT 300 RUN_SERIAL TR
 add_test(NAME program_tray_icon
          COMMAND bash "${CMAKE_CURRENT_LIST_DIR}/tray_icon.sh" "${LUNAVEX_OUT}" "${CMAKE_SOURCE_DIR}/resources/theme")
 set_tests_properties(program_tray_icon PROPERTIES TIMEOUT 300 RUN_SERIAL TRUE)
+add_test(NAME program_start_with_windows
+         COMMAND bash "${CMAKE_CURRENT_LIST_DIR}/start_with_windows.sh" "${LUNAVEX_OUT}" "${CMAKE_SOURCE_DIR}/resources/theme")
+set_tests_properties(program_start_with_windows PROPERTIES TIMEOUT 300 RUN_SERIAL TRUE)

@@ -10,7 +10,10 @@
 //   taskbar_probe <result> menus <tag>       "<tag> menus=N": shown popup menus
 //   taskbar_probe <result> dialog <tag>      "<tag> options=V": the General Options dialog
 //   taskbar_probe <result> closedialog       closes the General Options dialog
-//   taskbar_probe <result> link <tag> <lnk>  "<tag> target=... args=... icon=N"
+//   taskbar_probe <result> startuplink <tag> <name>  the Startup folder's shortcut <name>:
+//                                            "<tag> target=... args=... icon=N" or "<tag> missing"
+//   taskbar_probe <result> mklink <name>     a plain shortcut to Lunavex.exe in the Startup folder
+//   taskbar_probe <result> optionsbox <0|1>  sets box 1127 of the General Options dialog, then OK
 #include <windows.h>
 
 #include <objbase.h>
@@ -134,8 +137,46 @@ void Crash()
         CloseHandle(process);
 }
 
+std::string StartupLink(const char* name)
+{
+    char folder[MAX_PATH] = "";
+    SHGetSpecialFolderPathA(NULL, folder, CSIDL_STARTUP, TRUE);
+    return std::string(folder) + "\\" + name + ".lnk";
+}
+
+// A plain shortcut to Lunavex beside this probe, as an old version would have left it.
+void MakeLink(const char* name)
+{
+    CoInitialize(NULL);
+    char program[MAX_PATH] = "";
+    GetModuleFileNameA(NULL, program, MAX_PATH);
+    char* slash = std::strrchr(program, '\\');
+    if (slash)
+        lstrcpynA(slash + 1, "Lunavex.exe", (int)(MAX_PATH - (slash + 1 - program)));
+    IShellLinkA* link = NULL;
+    bool saved = false;
+    if (SUCCEEDED(CoCreateInstance(CLSID_ShellLink, NULL, CLSCTX_INPROC_SERVER, IID_IShellLinkA,
+                                   reinterpret_cast<void**>(&link)))) {
+        link->SetPath(program);
+        IPersistFile* file = NULL;
+        if (SUCCEEDED(link->QueryInterface(IID_IPersistFile, reinterpret_cast<void**>(&file)))) {
+            WCHAR wide[MAX_PATH];
+            MultiByteToWideChar(CP_ACP, 0, StartupLink(name).c_str(), -1, wide, MAX_PATH);
+            saved = SUCCEEDED(file->Save(wide, TRUE));
+            file->Release();
+        }
+        link->Release();
+    }
+    Line(std::string("mklink ") + (saved ? "1" : "0"));
+    CoUninitialize();
+}
+
 void Link(const char* tag, const char* path)
 {
+    if (GetFileAttributesA(path) == INVALID_FILE_ATTRIBUTES) {
+        Line(std::string(tag) + " missing");
+        return;
+    }
     CoInitialize(NULL);
     IShellLinkA* link = NULL;
     char target[MAX_PATH] = "", args[MAX_PATH] = "", icon[MAX_PATH] = "";
@@ -199,7 +240,18 @@ int main(int argc, char** argv)
         if (dialog)
             PostMessageA(dialog, WM_COMMAND, IDCANCEL, 0);
         Line("closedialog done");
-    } else if (what == "link" && argc > 4)
-        Link(tag, argv[4]);
+    } else if (what == "startuplink" && argc > 4)
+        Link(tag, StartupLink(argv[4]).c_str());
+    else if (what == "mklink")
+        MakeLink(tag);
+    else if (what == "optionsbox") {
+        // Box 1127 set or cleared, then OK.
+        HWND dialog = FindWindowA("#32770", "General Options");
+        if (dialog) {
+            SendDlgItemMessageA(dialog, 1127, BM_SETCHECK, std::atoi(tag) ? BST_CHECKED : BST_UNCHECKED, 0);
+            PostMessageA(dialog, WM_COMMAND, IDOK, 0);
+        }
+        Line(std::string("optionsbox ") + (dialog ? "1" : "0"));
+    }
     return 0;
 }
