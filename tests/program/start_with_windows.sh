@@ -11,7 +11,6 @@ set -u
 work="$(mktemp -d)"
 out="$work/program"
 result="$work/result.txt"
-desktop=(wine explorer /desktop=shell,1280x1024)
 common='HKCU\Software\Norvanta\Common'
 run='HKCU\Software\Microsoft\Windows\CurrentVersion\Run'
 # shellcheck source=result_lines.sh
@@ -27,23 +26,10 @@ lunavex_with() {
     tr '\0' ' ' <"/proc/$pid/cmdline" 2>/dev/null | grep -q -- "$1" && echo "$pid"
   done
 }
-# explorer may return before the program it started inside an existing desktop has ended: each
-# probe run writes one line, and the script waits for it.
-probe() {
-  local before
-  before="$(wc -l <"$result")"
-  (cd "$out" && "${desktop[@]}" taskbar_probe.exe "$winresult" "$@" >>"$work/probe.log" 2>&1 </dev/null)
-  for _ in $(seq 100); do [ "$(wc -l <"$result")" -gt "$before" ] && return 0; sleep 0.1; done
-  return 1
-}
-# The same outside the Wine desktop, where log-on starts land.
-probe_outside() {
-  local before
-  before="$(wc -l <"$result")"
-  (cd "$out" && wine taskbar_probe.exe "$winresult" "$@" >>"$work/probe.log" 2>&1 </dev/null)
-  for _ in $(seq 100); do [ "$(wc -l <"$result")" -gt "$before" ] && return 0; sleep 0.1; done
-  return 1
-}
+# shellcheck source=desktop_probe.sh
+. "$(dirname "$0")/desktop_probe.sh"
+# Outside the Wine desktop, where log-on starts land.
+probe_outside() { probe_with wine -- "$@"; }
 last_is() { tail -n 1 "$result" | grep -qx -- "$1" || fail "expected: $1"; }
 startup=""
 cleanup() {
@@ -64,29 +50,12 @@ winresult="Z:$(printf '%s' "$result" | tr '/' '\\')"
 wait_lunavex_gone 30 || fail "an earlier Lunavex or its windows are still there"
 wine reg delete "$common" /f >/dev/null 2>&1
 
-# The tray server keeps the Wine desktop alive between the runs of Lunavex.
-(cd "$out" && exec "${desktop[@]}" lvtrayserver.exe "Z:$(printf '%s' "$work/tray.log" | tr '/' '\\')" 250 \
-   >>"$work/tray.out" 2>&1 </dev/null) &
-for _ in $(seq 100); do grep -q '^ready' "$work/tray.log" 2>/dev/null && break; sleep 0.1; done
-grep -q '^ready' "$work/tray.log" 2>/dev/null || fail "the tray server did not start"
+start_tray_server 250
 probe startuplink none "Norvanta Velmora"
 last_is "none missing"
 startup="$(find "$WINEPREFIX/drive_c/users" -maxdepth 8 -type d -iname Startup | head -n 1)"
 [ -d "$startup" ] || fail "no Startup folder in the prefix"
 
-start_lunavex() {
-  (cd "$out" && exec "${desktop[@]}" Lunavex.exe >>"$work/explorer.log" 2>&1 </dev/null) &
-  for _ in $(seq 60); do
-    probe command 0
-    tail -n 1 "$result" | grep -q posted && return 0
-    sleep 0.5
-  done
-  fail "Lunavex did not start"
-}
-unload() {
-  probe command 40008
-  wait_lunavex_gone 30 || fail "Lunavex did not end after Unload"
-}
 # A log-on: what it starts is found by its "-startup" and unloaded from outside the desktop.
 log_on() {
   wine wineboot >>"$work/wineboot.log" 2>&1 </dev/null
@@ -99,7 +68,7 @@ log_on() {
   fail "the Lunavex of the log-on did not end"
 }
 
-start_lunavex
+start_lunavex_in_desktop
 # The file types: in HKEY_CLASSES_ROOT exactly, none left under the user's classes.
 [ "$(wine reg query 'HKCR\.lvtheme' /ve 2>/dev/null | tr -d '\r' | sed -n 's/.*REG_SZ[[:space:]]*//p')" = "Lunavex Theme" ] ||
   fail ".lvtheme is not a Lunavex Theme"
@@ -127,30 +96,30 @@ probe optionsbox 1
 sleep 1
 probe startuplink made "Norvanta Velmora"
 last_is "made target=Lunavex.exe args= -startup icon=0"
-unload
+unload_lunavex
 log_on "the log-on did not start Lunavex -startup"
 
 # An old "Velmora" shortcut gives way at the next start.
 rm -f "$startup/Norvanta Velmora.lnk"
 probe mklink Velmora
 last_is "mklink 1"
-start_lunavex
+start_lunavex_in_desktop
 probe startuplink old Velmora
 last_is "old missing"
 probe startuplink new "Norvanta Velmora"
 last_is "new target=Lunavex.exe args= -startup icon=0"
-unload
+unload_lunavex
 
 # The start-up manager switched on, with its key: the entry moves there.
 wine reg add "$common" /v ZQMStartupEnabled /t REG_DWORD /d 1 /f >/dev/null 2>&1
 wine reg add "$common\\StartupManager" /f >/dev/null 2>&1
-start_lunavex
+start_lunavex_in_desktop
 probe startuplink moved "Norvanta Velmora"
 last_is "moved missing"
 value="$(wine reg query "$common\\StartupManager" /v Velmora 2>/dev/null | tr -d '\r' | sed -n 's/.*REG_SZ[[:space:]]*//p')"
 winout="$(winepath -w "$out" 2>/dev/null)"
 [ "$value" = "\"$winout\\Lunavex.exe\"  -startup" ] || fail "the manager's value is: $value"
-unload
+unload_lunavex
 wine reg add "$run" /v LunavexTestStartupManager /t REG_SZ \
   /d "\"$winout\\lvstartupmgr.exe\" \"Z:$(printf '%s' "$work/manager.log" | tr '/' '\\')\"" /f >/dev/null 2>&1
 log_on "the start-up manager did not start Lunavex -startup"

@@ -9,21 +9,13 @@ work="$(mktemp -d)"
 out="$work/program"
 result="$work/result.txt"
 traylog="$work/tray.log"
-desktop=(wine explorer /desktop=shell,1280x1024)
 # shellcheck source=result_lines.sh
 . "$(dirname "$0")/result_lines.sh"
 # shellcheck source=lunavex_gone.sh
 . "$(dirname "$0")/lunavex_gone.sh"
 mine() { pgrep -f -- "$(basename "$work")" 2>/dev/null || true; }
-# explorer may return before the program it started inside an existing desktop has ended: each
-# probe run writes one line, and the script waits for it.
-probe() {
-  local before
-  before="$(wc -l <"$result")"
-  (cd "$out" && "${desktop[@]}" taskbar_probe.exe "$winresult" "$@" >>"$work/probe.log" 2>&1 </dev/null)
-  for _ in $(seq 100); do [ "$(wc -l <"$result")" -gt "$before" ] && return 0; sleep 0.1; done
-  return 1
-}
+# shellcheck source=desktop_probe.sh
+. "$(dirname "$0")/desktop_probe.sh"
 cleanup() {
   # Whatever happened, the taskbar is shown again and nothing of this run stays.
   (cd "$out" && "${desktop[@]}" Lunavex.exe -recover >/dev/null 2>&1 </dev/null)
@@ -37,7 +29,6 @@ cp -r "$2/." "$out/"
 sed -i 's/^\[Options\]\r\?$/[Options]\r\nHideTaskbar=1\r/' "$out/Velmora.ini"
 grep -q '^HideTaskbar=1' "$out/Velmora.ini" || fail "the theme has no [Options] to ask for the hidden taskbar"
 winresult="Z:$(printf '%s' "$result" | tr '/' '\\')"
-wintraylog="Z:$(printf '%s' "$traylog" | tr '/' '\\')"
 : >"$result"
 # Wine's crash dialog would wait for a click.
 wine reg add 'HKCU\Software\Wine\WineDbg' /v ShowCrashDialog /t REG_DWORD /d 0 /f >/dev/null 2>&1
@@ -61,11 +52,7 @@ start_lunavex() {
   (cd "$out" && exec "${desktop[@]}" Lunavex.exe >>"$work/explorer.log" 2>&1 </dev/null) &
   wait_state "$hidden" 40 "$1: the theme did not hide the taskbar"
 }
-# The tray server also keeps the Wine desktop alive between the runs of Lunavex: the desktop and
-# its taskbar window (with the properties set on it) end with the last program inside.
-(cd "$out" && exec "${desktop[@]}" lvtrayserver.exe "$wintraylog" 240 >>"$work/tray.out" 2>&1 </dev/null) &
-for _ in $(seq 100); do grep -q '^ready' "$traylog" 2>/dev/null && break; sleep 0.1; done
-grep -q '^ready' "$traylog" 2>/dev/null || fail "the tray server did not start"
+start_tray_server 240
 wait_state "$shown" 20 "the taskbar is not shown at the start"
 
 start_lunavex "start"

@@ -9,22 +9,14 @@ set -u
 work="$(mktemp -d)"
 out="$work/program"
 result="$work/result.txt"
-desktop=(wine explorer /desktop=shell,1280x1024)
 options='HKCU\Software\Norvanta\Velmora'
 # shellcheck source=result_lines.sh
 . "$(dirname "$0")/result_lines.sh"
 # shellcheck source=lunavex_gone.sh
 . "$(dirname "$0")/lunavex_gone.sh"
 mine() { pgrep -f -- "$(basename "$work")" 2>/dev/null || true; }
-# explorer may return before the program it started inside an existing desktop has ended: each
-# probe run writes one line, and the script waits for it.
-probe() {
-  local before
-  before="$(wc -l <"$result")"
-  (cd "$out" && "${desktop[@]}" taskbar_probe.exe "$winresult" "$@" >>"$work/probe.log" 2>&1 </dev/null)
-  for _ in $(seq 100); do [ "$(wc -l <"$result")" -gt "$before" ] && return 0; sleep 0.1; done
-  return 1
-}
+# shellcheck source=desktop_probe.sh
+. "$(dirname "$0")/desktop_probe.sh"
 expect() { # probe arguments..., then the line expected last
   local want="${*: -1}"
   probe "${@:1:$#-1}"
@@ -49,22 +41,8 @@ saved_hide="$(wine reg query "$options" /v bHideTrayIcon 2>/dev/null | tr -d '\r
 saved_hide="${saved_hide:-0}"
 wine reg add "$options" /v bHideTrayIcon /t REG_DWORD /d 0 /f >/dev/null 2>&1
 
-# The tray server keeps the Wine desktop alive between the runs of Lunavex.
-(cd "$out" && exec "${desktop[@]}" lvtrayserver.exe "Z:$(printf '%s' "$work/tray.log" | tr '/' '\\')" 200 \
-   >>"$work/tray.out" 2>&1 </dev/null) &
-# Lunavex starts only once the server has made the desktop (else Lunavex's explorer would be it).
-for _ in $(seq 100); do grep -q '^ready' "$work/tray.log" 2>/dev/null && break; sleep 0.1; done
-grep -q '^ready' "$work/tray.log" 2>/dev/null || fail "the tray server did not start"
-start_lunavex() {
-  (cd "$out" && exec "${desktop[@]}" Lunavex.exe >>"$work/explorer.log" 2>&1 </dev/null) &
-  for _ in $(seq 60); do
-    probe command 0
-    tail -n 1 "$result" | grep -q posted && return 0
-    sleep 0.5
-  done
-  fail "Lunavex did not start"
-}
-start_lunavex
+start_tray_server 200
+start_lunavex_in_desktop
 sleep 1
 expect icon first "first icon=1"
 
@@ -83,16 +61,14 @@ expect icon deleted "deleted icon=0"
 probe taskbarcreated
 sleep 1
 expect icon again "again icon=1"
-probe command 40008
-wait_lunavex_gone 30 || fail "Lunavex did not end after Unload"
+unload_lunavex
 
 wine reg add "$options" /v bHideTrayIcon /t REG_DWORD /d 1 /f >/dev/null 2>&1
-start_lunavex
+start_lunavex_in_desktop
 sleep 1
 expect icon hidden "hidden icon=0"
 probe taskbarcreated
 sleep 1
 expect icon stillhidden "stillhidden icon=0"
-probe command 40008
-wait_lunavex_gone 30 || fail "Lunavex did not end after Unload"
+unload_lunavex
 echo "PASS"
