@@ -12,3 +12,10 @@ set_tests_properties(program_tray_icon PROPERTIES TIMEOUT 300 RUN_SERIAL TRUE)
 add_test(NAME program_start_with_windows
          COMMAND bash "${CMAKE_CURRENT_LIST_DIR}/start_with_windows.sh" "${LUNAVEX_OUT}" "${CMAKE_SOURCE_DIR}/resources/theme")
 set_tests_properties(program_start_with_windows PROPERTIES TIMEOUT 300 RUN_SERIAL TRUE)
+
+# Outside crash reporters find NVSSaveState exported by the program under its plain name.
+find_program(LUNAVEX_OBJDUMP NAMES i686-w64-mingw32-objdump objdump)
+if(LUNAVEX_OBJDUMP)
+  add_test(NAME program_exports
+           COMMAND sh -c "\"$1\" -p \"$2\" | grep -q '\\] NVSSaveState$'" sh "${LUNAVEX_OBJDUMP}" "$<TARGET_FILE:Lunavex>")
+endif()
