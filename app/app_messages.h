@@ -42,6 +42,27 @@
 #define LV_WINTAB_ATOM "LVWinTabEnabled"
 #define LV_SHELLHOOK_DLL "ShellHook.dll"
 
+// Explorer's taskbar and the maker's tray server share a class; the server has a title.
+#define LV_TASKBAR_CLASS "Shell_TrayWnd"
+#define LV_TRAYSERVER_TITLE "DOdozEdored"
+// Messages to the tray server.
+#define TSM_REFRESH 0x691
+#define TSM_SETHIDDEN 0x696
+#define TSM_CLEARHIDDEN 0x697
+// Properties kept on the taskbar window, where a later process (the recovery) finds them.
+#define LV_HIDECOUNT_PROP "LVHideCount"
+#define LV_OLDHIDESTATE_PROP "uOldHideState"
+#define LV_ALWAYSONTOPWAS_PROP "bAlwaysOnTopWasEnabled"
+#define LV_AUTOHIDEWAS_PROP "bAutohideWasEnabled"
+#define LV_ACTIONISSHOW_PROP "bActionIsShow"
+// The invisible window that drives the taskbar's Properties dialog, and its step timer.
+#define LV_TASKBAR_DRIVER_TITLE "HideTaskbarWindow"
+#define TASKBAR_STEP_TIMER_ID 433
+// The taskbar's command that opens its Properties dialog (413, accelerator code 1).
+#define TASKBAR_PROPERTIES_COMMAND 65949
+// The switch of a start that only shows the taskbar again (with a process id: after that process).
+#define LV_RECOVER_SWITCH "-recover"
+
 // Registered messages of the main window.
 #define LVSTR_UPDATEVXSKINRUNNING "WM_UPDATEVXSKINRUNNING"
 #define LVSTR_THEMESTATUS "NV_THEMESTATUS"

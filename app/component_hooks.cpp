@@ -1,10 +1,17 @@
 #include "app/component_hooks.h"
 
+#include "app/app_messages.h"
+#include "app/crash_recovery.h"
 #include "app/desktop_handler.h"
+#include "app/file_types.h"
+#include "app/main_window.h"
 #include "app/menu_hiding.h"
+#include "app/notify_icon.h"
 #include "app/options_dialog.h"
 #include "app/skin_importer.h"
+#include "app/start_with_windows.h"
 #include "app/stats_monitor.h"
+#include "app/taskbar_hiding.h"
 #include "app/text_commands.h"
 #include "bar/bar_list.h"
 #include "bar/bar_placement.h"
@@ -29,6 +36,7 @@
 
 namespace {
 CStatsMonitor* StatsMonitorObject;
+CNotifyIcon* TrayIcon;
 
 // Browsing for an icon starts in the theme's icons, else its bar folder, else the theme folder.
 int IconBrowseFolder(char* out, size_t outSize)
@@ -43,26 +51,46 @@ int IconBrowseFolder(char* out, size_t outSize)
 }
 
 int IsFirstRunOfProgram() { return IsFirstRun(); }
-void ShowTaskbarAfterCrash() {}
-void InstallCrashHandler() {}
-void RefreshStartWithWindows() {}
-void RegisterProgramFileTypes() {}
+void ShowTaskbarAfterCrash() { ShowTaskbar(); }
+DWORD GetWatchedProcessForRecovery(const char* commandLine) { return GetRecoverWatchedProcess(commandLine); }
+void WatchForTaskbarAfterCrash(DWORD processId) { WatchProcessForTaskbar(processId); }
+void InstallCrashHandler() { InstallCrashFilter(); }
+void RefreshStartWithWindows() { RefreshStartupEntry(); }
+void RegisterProgramFileTypes() { RegisterFileTypesAtStart(); }
 WNDPROC GetBarWindowProcedure() { return CVarnelMenuObject::BarWindowProc_Static; }
 WNDPROC GetHelperLinesProcedure() { return DefWindowProcA; }
 
 void GiveInstanceToComponents(HINSTANCE instance) { SetThemeBrowserInstance(instance); }
 void StartTrayServerEntry() {}
 void CreateMostUsedList() {}
-void GiveInstanceToTaskbarHiding(HINSTANCE) {}
+void GiveInstanceToTaskbarHiding(HINSTANCE instance) { SetTaskbarHelperInstance(instance); }
 void LoadOptions()
 {
     // The options tell the desktop handler when desktop right-clicks are switched on or off.
     GLOBALOPTIONSHOOKS hooks = {};
     hooks.UpdateDesktopClickAtom = UpdateDesktopClickAtom;
+    hooks.IsStartWithWindowsEnabled = IsStartWithWindowsEnabled;
+    hooks.SetStartWithWindows = SetStartWithWindows;
+    hooks.RefreshTrayServer = RefreshTrayServer;
     SetGlobalOptionsHooks(&hooks);
     LoadGlobalOptions();
 }
-void CreateTrayIconObject(HWND, HICON) {}
+void CreateTrayIconObject(HWND mainWindow, HICON smallIcon)
+{
+    delete TrayIcon;
+    TrayIcon = new (std::nothrow) CNotifyIcon(mainWindow, TRAY_ICON_ID, WM_TRAYICONNOTIFY);
+    if (!TrayIcon)
+        return;
+    TrayIcon->SetIcon(smallIcon);
+    TrayIcon->SetTip(LV_MAIN_TITLE);
+    HMENU menu = LoadTrayMenu();
+    if (menu) {
+        DeleteMenu(menu, IDM_THEME_EDITOR, MF_BYCOMMAND);
+        TrayIcon->SetMenu(menu);
+    }
+    if (!GlobalOptions.bHideTrayIcon)
+        TrayIcon->Show();
+}
 void StartSkinCache(HINSTANCE instance)
 {
     InitSkinCache(instance);
@@ -101,7 +129,11 @@ void DestroyDesktopHandlerBarAtEnd()
 void DeleteEditorResources() {}
 void FreeSkinEditorSectionName() { FreeLastEditedSection(); }
 void SaveAndDeleteMostUsedList() {}
-void DestroyTrayIconObject() {}
+void DestroyTrayIconObject()
+{
+    delete TrayIcon;
+    TrayIcon = NULL;
+}
 void StopShellMonitor()
 {
     delete StatsMonitorObject;
@@ -109,7 +141,7 @@ void StopShellMonitor()
 }
 void StopSkinCache() { FreeAllSkins(); }
 void SaveOptions() { SaveGlobalOptions(); }
-void ShowTaskbarNow() {}
+void ShowTaskbarNow() { SetTaskbarHidden(0, 1); }
 
 void CloseEditorWindows()
 {
@@ -123,12 +155,29 @@ void SaveThemeForSessionEnd() { SaveTheme(); }
 
 void UpdateSkinImporter() { UpdateSkinImporterNow(); }
 void OpenMenuEditorOnDesktopMenu() {}
-int HasTrayIconObject() { return 0; }
-LRESULT PassTrayIconNotification(WPARAM, LPARAM) { return 0; }
-void GiveMenuToTrayIcon(HMENU menu) { DestroyMenu(menu); }
-UINT TrackTrayIconMenu(HMENU) { return 0; }
+int HasTrayIconObject() { return TrayIcon != NULL; }
+LRESULT PassTrayIconNotification(WPARAM wParam, LPARAM lParam) { return TrayIcon ? TrayIcon->OnNotify(wParam, lParam) : 0; }
+void GiveMenuToTrayIcon(HMENU menu)
+{
+    if (!TrayIcon || !TrayIcon->SetMenu(menu))
+        DestroyMenu(menu);
+}
+UINT TrackTrayIconMenu(HMENU) { return TrayIcon ? TrayIcon->TrackMenu() : 0; }
 int IsBarEditMenuToggleOn() { return 0; }
-void UpdateTrayIconShown() {}
+void UpdateTrayIconShown()
+{
+    if (!TrayIcon)
+        return;
+    if (GlobalOptions.bHideTrayIcon)
+        TrayIcon->Hide();
+    else
+        TrayIcon->Show();
+}
+void ReAddTrayIconAfterTaskbarCreated()
+{
+    if (TrayIcon && TrayIcon->IsShown())
+        TrayIcon->Show();
+}
 void ShellMonitorWindowCreated(HWND window) { UpdateWindowMenuBand(window, 1); }
 void ShellMonitorWindowDestroyed(HWND window) { UpdateWindowMenuBand(window, 0); }
 void ShellMonitorSeesMessage(UINT message, WPARAM wParam, LPARAM lParam) { IsEndExplorerHookMessage(message, wParam, lParam); }
@@ -171,8 +220,8 @@ void OpenDesktopPopupDialog() { ShowDesktopPopupDialog(); }
 void ShowDesktopPopupAtCursor() { ShowDesktopPopup(NULL); }
 void ReconfigurePluginItem(CVarnelMenuItem*, int) {}
 void SelectElementInThemeTree(void*, int) {}
-void ApplyRecordedTaskbarHiding() {}
-void RefreshHiddenTaskbar() {}
+void ApplyRecordedTaskbarHiding() { ApplyTaskbarHiding(); }
+void RefreshHiddenTaskbar() { UpdateHiddenTaskbar(); }
 void NotifyEditorsOfBar(BarNotice, CVarnelMenuObject*) {}
 void ForgetBarInEditors(BarNotice, const void*) {}
 LRESULT RunTextCommand(HWND sender, char* text) { return HandleTextCommand(sender, text); }

@@ -15,6 +15,9 @@ class CVarnelMenuItem;
 // Start of the process.
 int IsFirstRunOfProgram();                 // 1: no settings written yet
 void ShowTaskbarAfterCrash();
+// A "-recover <process id>" start watches that process: its id, 0 for a plain "-recover".
+DWORD GetWatchedProcessForRecovery(const char* commandLine);
+void WatchForTaskbarAfterCrash(DWORD processId);
 void InstallCrashHandler();
 void RefreshStartWithWindows();
 void RegisterProgramFileTypes();
@@ -61,6 +64,8 @@ void GiveMenuToTrayIcon(HMENU menu);
 UINT TrackTrayIconMenu(HMENU popup);       // the chosen command, 0 for none
 int IsBarEditMenuToggleOn();
 void UpdateTrayIconShown();
+// Explorer started again: a shown icon is added once more.
+void ReAddTrayIconAfterTaskbarCreated();
 void ShellMonitorWindowCreated(HWND window);
 void ShellMonitorWindowDestroyed(HWND window);
 void ShellMonitorSeesMessage(UINT message, WPARAM wParam, LPARAM lParam);

@@ -4,6 +4,7 @@
 #include "app/bar_drag.h"
 #include "app/component_hooks.h"
 #include "app/startup.h"
+#include "app/taskbar_seams.h"
 #include "bar/bar_list.h"
 #include "resources/resource.h"
 
@@ -68,7 +69,7 @@ LRESULT OnTrayIconNotify(WPARAM wParam, LPARAM lParam)
 void OnShellTrayCommand(HWND window)
 {
     SetForegroundWindow(window);
-    HWND taskbar = FindWindowA("Shell_TrayWnd", "");
+    HWND taskbar = FindTaskbarWindow();
     if (taskbar)
         SendMessageA(taskbar, WM_COMMAND, 402, 0);
 }

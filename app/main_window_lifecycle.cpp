@@ -4,6 +4,7 @@
 #include "app/component_hooks.h"
 #include "app/main_window.h"
 #include "app/startup.h"
+#include "app/taskbar_seams.h"
 #include "bar/bar_list.h"
 #include "state/global_options.h"
 #include "support/monitors.h"
@@ -38,7 +39,7 @@ LRESULT OnMainCreate(HWND window)
     CacheOSVersionClass();
     InitMonitorApi();
     WriteLastProgramPath();
-    if (!FindWindowA("Shell_TrayWnd", "DOdozEdored"))
+    if (!FindTrayServerWindow())
         StartTrayServerEntry();
     LoadTreeIcons();
     SetPropA(window, LV_MAIN_WINDOW_PROP, reinterpret_cast<HANDLE>(1));

@@ -221,6 +221,10 @@ RegisteredOutcome OnMainRegisteredMessage(HWND window, UINT message, WPARAM wPar
             UpdateTrayIconShown();
         return RegisteredRelayed;
     }
+    if (message == m.TaskbarCreated) {
+        ReAddTrayIconAfterTaskbarCreated();
+        return RegisteredRelayed;
+    }
     if (message == m.FolderMenuExePidl) {
         *result = FolderMenuExePidl(wParam, lParam);
         return RegisteredDone;

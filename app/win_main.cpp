@@ -27,7 +27,15 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR cmdLine, int)
     if (!IsFirstRunOfProgram() || HasCommandSwitch(commandLine, "-startup"))
         StartedByUser = 0;
 
-    if (HasCommandSwitch(commandLine, "-recover")) {
+    if (HasCommandSwitch(commandLine, LV_RECOVER_SWITCH)) {
+        if (DWORD watched = GetWatchedProcessForRecovery(commandLine)) {
+            // The watcher waits as long as the program runs: it must not look like a start.
+            ATOM atom = anotherStarting ? 0 : GlobalFindAtomA(LV_START_ATOM);
+            if (atom)
+                GlobalDeleteAtom(atom);
+            WatchForTaskbarAfterCrash(watched);
+            return 0;
+        }
         ShowTaskbarAfterCrash();
         GlobalDeleteAtomAll(LV_START_ATOM);
         return 0;

@@ -17,8 +17,10 @@
 void CVarnelMenuObject::OnWindowCreated()
 {
     AddBarWindow(Window);
-    if (!::IsThemeLoading())
+    if (!::IsThemeLoading()) {
         AddBarToTabOrder(this);
+        RequestHiddenTaskbarUpdate();
+    }
 }
 
 void CVarnelMenuObject::OnWindowClosing()
