@@ -151,6 +151,11 @@ void RunBarsBench(CBenchReport& report)
         bar->Save(&target[0]);
         const double saveMs = BenchNowMs() - start;
         bar->NoSave = 1;
+        // Outside a Wine desktop, Wine's X11 driver waits up to 2 s for a shown window to hide:
+        // that is not the bar's release, so the window is hidden before the release is timed.
+        if (bar->Window)
+            ShowWindow(bar->Window, SW_HIDE);
+        PumpPending();
         start = BenchNowMs();
         bar->Release();
         PumpPending();
@@ -166,7 +171,7 @@ void RunBarsBench(CBenchReport& report)
     report.Add("floor: read each section of the bar once", readFloor.runs, readFloor.fastest, readFloor.Mean());
     report.Add("bar of 500 + 499 x 1 items: load, lay out, show", load.runs, load.fastest, load.Mean());
     Ratio("  load beside its floor (mean)", load.Mean(), readFloor.Mean());
-    report.Add("same bar: released", release.runs, release.fastest, release.Mean());
+    report.Add("same bar: released (hidden first)", release.runs, release.fastest, release.Mean());
     report.Add("floor: write the bar's text once", writeFloor.runs, writeFloor.fastest, writeFloor.Mean());
     report.Add("same bar: saved", save.runs, save.fastest, save.Mean());
     Ratio("  save beside its floor (mean)", save.Mean(), writeFloor.Mean());
@@ -181,6 +186,8 @@ void RunBarsBench(CBenchReport& report)
             const double start = BenchNowMs();
             CVarnelMenuObject* bar = LoadAndShow(owner, path, skinPath);
             const double ms = BenchNowMs() - start;
+            if (bar->Window)
+                ShowWindow(bar->Window, SW_HIDE);
             bar->Release();
             PumpPending();
             if (round)
