@@ -86,12 +86,12 @@ void PumpPending()
     }
 }
 
-CVarnelMenuObject* LoadAndShow(HWND owner, const std::string& path, const std::string& skin)
+CVarnelMenuObject* LoadAndShow(HWND owner, const std::string& path, const std::string& skin, int show = 1)
 {
     CVarnelMenuObject* bar = new CVarnelMenuObject(owner);
     bar->NoSave = 1;
     std::string barPath = path, skinPath = skin;
-    bar->LoadTheme(&barPath[0], 1, &skinPath[0]);
+    bar->LoadTheme(&barPath[0], show, &skinPath[0]);
     PumpPending();
     if (bar->Window)
         UpdateWindow(bar->Window);
@@ -134,11 +134,16 @@ void RunBarsBench(CBenchReport& report)
     const int rounds = 5;
 
     // Each round measures the floor beside the real thing, so that a busy machine slows both.
-    CTimed readFloor, load, release, writeFloor, save;
+    CTimed readFloor, load, hiddenLoad, release, writeFloor, save;
     for (int round = 0; round <= rounds; round++) {
         double start = BenchNowMs();
         ReadSectionsOnce(bigPath.c_str());
         const double floorMs = BenchNowMs() - start;
+        start = BenchNowMs();
+        CVarnelMenuObject* hidden = LoadAndShow(owner, bigPath, skinPath, 0);
+        const double hiddenMs = BenchNowMs() - start;
+        hidden->Release();
+        PumpPending();
         start = BenchNowMs();
         CVarnelMenuObject* bar = LoadAndShow(owner, bigPath, skinPath);
         const double loadMs = BenchNowMs() - start;
@@ -164,6 +169,7 @@ void RunBarsBench(CBenchReport& report)
             continue;  // the first round warms the caches up
         readFloor.Add(floorMs);
         load.Add(loadMs);
+        hiddenLoad.Add(hiddenMs);
         writeFloor.Add(writeMs);
         save.Add(saveMs);
         release.Add(releaseMs);
@@ -171,6 +177,8 @@ void RunBarsBench(CBenchReport& report)
     report.Add("floor: read each section of the bar once", readFloor.runs, readFloor.fastest, readFloor.Mean());
     report.Add("bar of 500 + 499 x 1 items: load, lay out, show", load.runs, load.fastest, load.Mean());
     Ratio("  load beside its floor (mean)", load.Mean(), readFloor.Mean());
+    report.Add("same bar: load and lay out, left hidden", hiddenLoad.runs, hiddenLoad.fastest, hiddenLoad.Mean());
+    Ratio("  hidden load beside its floor (mean)", hiddenLoad.Mean(), readFloor.Mean());
     report.Add("same bar: released (hidden first)", release.runs, release.fastest, release.Mean());
     report.Add("floor: write the bar's text once", writeFloor.runs, writeFloor.fastest, writeFloor.Mean());
     report.Add("same bar: saved", save.runs, save.fastest, save.Mean());
