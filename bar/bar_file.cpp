@@ -5,6 +5,8 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <set>
+#include <string>
 
 #include "bar/bar_file_seams.h"
 #include "bar/item/menu_item.h"
@@ -14,11 +16,15 @@
 #include "support/file_dialogs.h"
 #include "support/ini_section.h"
 #include "skin/skin_lists.h"
+#include "support/ini_text_writer.h"
 #include "support/path_helpers.h"
 #include "support/safe_string.h"
 #include "support/text_helpers.h"
 
 namespace {
+
+// GetTempFileName's prefix for the file a save writes before it replaces the bar file.
+const char SAVE_TEMP_PREFIX[] = "lvb";
 
 int DefaultAskSaveName(CVarnelMenuObject* bar, char* path, size_t pathSize)
 {
@@ -79,7 +85,7 @@ struct CObjectWriter {
     void Int(const char* key, int value) { ok &= WritePrivateProfileInt(value, "Object", key, file) ? 1 : 0; }
     void Text(const char* key, const char* value)
     {
-        ok &= WritePrivateProfileStringA("Object", key, value, file) ? 1 : 0;
+        ok &= WriteIniString("Object", key, value, file) ? 1 : 0;
     }
 };
 
@@ -131,6 +137,37 @@ void MakeSafeFileName(const char* title, char* out, size_t outSize, size_t maxLe
         SafeCopy(out, outSize, "_");
         SafeAppend(out, outSize, stem);
     }
+}
+
+int RemoveStaleBarSaveFiles(const char* folder)
+{
+    static std::set<std::string> looked;
+    if (!folder || !folder[0])
+        return 0;
+    if (!looked.insert(LowerAscii(folder)).second)
+        return 0;
+    char pattern[MAX_PATH];
+    if (!SafeFormat(pattern, sizeof(pattern), "%s%s%s*.tmp", folder,
+                    folder[strlen(folder) - 1] == '\\' ? "" : "\\", SAVE_TEMP_PREFIX))
+        return 0;
+    WIN32_FIND_DATAA found;
+    HANDLE search = FindFirstFileA(pattern, &found);
+    if (search == INVALID_HANDLE_VALUE)
+        return 0;
+    int removed = 0;
+    do {
+        if (found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)
+            continue;
+        char path[MAX_PATH];
+        // Only a save that was cut off leaves one: a save writes and replaces its file without
+        // running a message loop in between, so no save of ours is under way here.
+        if (SafeFormat(path, sizeof(path), "%s%s%s", folder, folder[strlen(folder) - 1] == '\\' ? "" : "\\",
+                       found.cFileName) &&
+            DeleteFileA(path))
+            removed++;
+    } while (FindNextFileA(search, &found));
+    FindClose(search);
+    return removed;
 }
 
 int CVarnelMenuObject::MakePathAbsolute(const char* relative, char* out, size_t outSize, const char* folder)
@@ -261,7 +298,7 @@ int CVarnelMenuObject::Save(char* path)
     GetParentFolder(folder, name, 1);
     // The new file is written completely beside the old one and only then replaces it.
     char temp[MAX_PATH];
-    if (!GetTempFileNameA(folder, "lvb", 0, temp))
+    if (!GetTempFileNameA(folder, SAVE_TEMP_PREFIX, 0, temp))
         return 0;
     char keptPath[BAR_PATH_SIZE];
     char keptFolder[BAR_PATH_SIZE];
@@ -269,8 +306,13 @@ int CVarnelMenuObject::Save(char* path)
     SafeCopy(keptFolder, BarFolder);
     SafeCopy(BarFolder, folder);
     SafeCopy(BarPath, temp);
-    const int written = WriteBarFile(temp);
-    WritePrivateProfileStringA(NULL, NULL, NULL, temp);
+    int written;
+    {
+        // The whole text is built in memory and written once.
+        CIniTextWriter writer(temp);
+        written = WriteBarFile(temp);
+        written = writer.Save() && written;
+    }
     MakeFileWritable(name);
     if (!written || !MoveFileExA(temp, name, MOVEFILE_REPLACE_EXISTING | MOVEFILE_COPY_ALLOWED)) {
         DeleteFileA(temp);

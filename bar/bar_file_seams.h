@@ -25,3 +25,8 @@ extern BarFileSeams g_BarFileSeams;
 // A bar title made into a file name: no folder separators, no "..", no device names, no
 // characters that file names cannot hold; cut to maxLength characters. "" when nothing is left.
 void MakeSafeFileName(const char* title, char* out, size_t outSize, size_t maxLength);
+
+// Deletes what saves that never finished (the program ended while writing) left in folder: the
+// temporary files a bar save writes before it replaces the bar file. Each folder is looked at
+// once a run. Returns how many were deleted.
+int RemoveStaleBarSaveFiles(const char* folder);

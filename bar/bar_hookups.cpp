@@ -31,7 +31,11 @@ void CVarnelMenuObject::OnWindowClosing()
 }
 
 // A bar released while its theme or the program closes, or one told not to, does not save.
-int CVarnelMenuObject::IsClosingWithoutSave() { return NoSave || IsThemeClosing() || AppClosing; }
+// A theme that says never to save keeps its bar files as they are when a bar closes on its own too.
+int CVarnelMenuObject::IsClosingWithoutSave()
+{
+    return NoSave || IsThemeClosing() || AppClosing || IsAutoSaveDisabled();
+}
 
 int CVarnelMenuObject::IsThemeLoading() { return ::IsThemeLoading(); }
 

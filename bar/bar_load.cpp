@@ -1,4 +1,5 @@
 // Reading a bar file into the bar: its [Object] keys, its sections and their items.
+#include "bar/bar_file_seams.h"
 #include "bar/bar_messages.h"
 #include "bar/menu_object.h"
 
@@ -7,6 +8,7 @@
 
 #include "bar/item/menu_item.h"
 #include "bar/section/menu_section.h"
+#include "support/ini_file_sections.h"
 #include "support/ini_section.h"
 #include "support/path_helpers.h"
 #include "support/safe_string.h"
@@ -30,13 +32,11 @@ void DecodeCommentsInPlace(char* text)
 
 // The highest n for which [Section<n>] exists (at most MAX_BAR_SECTIONS), so that one broken
 // or empty section does not hide the ones after it.
-int HighestSectionNumber(const char* path)
+int HighestSectionNumber(const CIniFileSections& sections)
 {
-    CIniSectionNames names(path);
     int highest = 0;
-    for (int i = 0; i < names.GetCount(); i++) {
-        char name[INI_SECTION_NAME_SIZE];
-        names.GetName(i, name);
+    for (int i = 0; i < sections.GetSectionCount(); i++) {
+        const char* name = sections.GetSectionName(i);
         if (_strnicmp(name, "Section", 7) != 0)
             continue;
         char* end = NULL;
@@ -55,6 +55,7 @@ int CVarnelMenuObject::LoadTheme(char* path, int bShow, char* skinPath)
     SafeCopy(BarPath, path ? path : "");
     CIniSection reader(BarPath, "Object", NULL);
     GetParentFolder(BarFolder, BarPath, 1);
+    RemoveStaleBarSaveFiles(BarFolder);
     GeometryLocked = 1;
     LayoutLocked = 1;
     Hide(0);
@@ -191,17 +192,20 @@ void CVarnelMenuObject::LoadObjectKeys(CIniSection& reader, int bShow)
 void CVarnelMenuObject::LoadSections()
 {
     LoadingSections = 1;
+    // Each section is read from the file once; the section, its items and their kinds share it.
+    CIniFileSections sections(BarPath);
     IniReader = new CIniSection(NULL);
+    IniReader->SetFileSections(&sections);
     IniReader->Load(BarPath, "Object");
-    const int highest = HighestSectionNumber(BarPath);
+    const int highest = HighestSectionNumber(sections);
     for (int n = 1; n <= highest; n++) {
         char section[32];
         BuildSectionString(section, sizeof(section), n, NULL);
         char type[MAX_PATH];
-        GetPrivateProfileStringA(section, "Properties.Type", "", type, sizeof(type), BarPath);
+        sections.GetString(section, "Properties.Type", "", type, sizeof(type));
         // A missing [Section<n>] leaves a gap that later sections close.
-        char probe[4];
-        if (!GetPrivateProfileSectionA(section, probe, sizeof(probe), BarPath))
+        const CIniSectionText* text = sections.Find(section);
+        if (!text || text->lines.empty())
             continue;
         const int slot = AddSection(type, n, 0);
         if (slot < 0)

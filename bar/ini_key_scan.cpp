@@ -5,15 +5,24 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "support/ini_file_sections.h"
+
 namespace {
 const DWORD RAW_SECTION_LIMIT = 1 << 20;
 }
 
-CRawIniSection::CRawIniSection(const char* filePath, const char* sectionName)
-    : m_text(NULL), m_lines(NULL), m_count(0)
+CRawIniSection::CRawIniSection(const char* filePath, const char* sectionName, CIniFileSections* sections)
+    : m_text(NULL), m_ownLines(NULL), m_lines(NULL), m_count(0)
 {
     if (!filePath || !sectionName)
         return;
+    if (sections && sections->IsFor(filePath)) {
+        if (const CIniSectionText* shared = sections->Find(sectionName)) {
+            m_lines = shared->lines.data();
+            m_count = (int)shared->lines.size();
+        }
+        return;
+    }
     // The system cuts a section that does not fit; grow until it fits or the limit is reached.
     for (DWORD size = 32768; size <= RAW_SECTION_LIMIT; size *= 2) {
         char* text = (char*)malloc(size);
@@ -34,16 +43,17 @@ CRawIniSection::CRawIniSection(const char* filePath, const char* sectionName)
     int lines = 0;
     for (const char* p = m_text; *p; p += strlen(p) + 1)
         lines++;
-    m_lines = (const char**)malloc((lines ? lines : 1) * sizeof(char*));
-    if (!m_lines)
+    m_ownLines = (const char**)malloc((lines ? lines : 1) * sizeof(char*));
+    if (!m_ownLines)
         return;
     for (const char* p = m_text; *p; p += strlen(p) + 1)
-        m_lines[m_count++] = p;
+        m_ownLines[m_count++] = p;
+    m_lines = m_ownLines;
 }
 
 CRawIniSection::~CRawIniSection()
 {
-    free(m_lines);
+    free(m_ownLines);
     free(m_text);
 }
 

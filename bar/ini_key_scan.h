@@ -6,9 +6,13 @@
 #include <cstddef>
 #include <vector>
 
+class CIniFileSections;
+
 class CRawIniSection {
 public:
-    CRawIniSection(const char* filePath, const char* sectionName);
+    // With sections that were read from filePath, the section comes from them and the file is
+    // not read again.
+    CRawIniSection(const char* filePath, const char* sectionName, CIniFileSections* sections = NULL);
     ~CRawIniSection();
     CRawIniSection(const CRawIniSection&) = delete;
     CRawIniSection& operator=(const CRawIniSection&) = delete;
@@ -25,6 +29,7 @@ public:
 
 private:
     char* m_text;
-    const char** m_lines;
+    const char** m_ownLines;
+    const char* const* m_lines;
     int m_count;
 };

@@ -104,14 +104,59 @@ void RemoveSkinFolder(const std::string& base)
     RemoveDirectoryA(base.substr(0, base.size() - 1).c_str());
 }
 
+// The images the skin names, in the order its states name them: the background, six states
+// for each of the 25 styles (the mouse-over one with ten frames) and three arrows.
+std::vector<std::string> SkinImageFiles(const std::string& base)
+{
+    std::vector<std::string> files = {base + "background.bmp"};
+    for (int s = 0; s < 25; s++)
+        for (int k = 0; k < 6; k++)
+            files.push_back(base + (k == 3 ? "frames.bmp" : "item.bmp"));
+    for (int a = 0; a < 3; a++)
+        files.push_back(base + "item.bmp");
+    return files;
+}
+
+void LoadImages(const std::vector<std::string>& files)
+{
+    for (const std::string& file : files)
+        DeleteObject(LoadImageA(nullptr, file.c_str(), IMAGE_BITMAP, 0, 0, LR_LOADFROMFILE | LR_CREATEDIBSECTION));
+}
+
 void RunSkinLoadBench(CBenchReport& report)
 {
     InitSkinCache(GetModuleHandleA(nullptr));
     std::string base = MakeSkinFolder();
     std::string path = base + "bench.lvskin";
-    BenchTime(report, "skin of 25 styles, cold load and free", 20, [&] {
+    const std::vector<std::string> named = SkinImageFiles(base);
+    const std::vector<std::string> distinct = {base + "background.bmp", base + "item.bmp", base + "frames.bmp"};
+    // Rounds that take the floor and the load in turn, so that a busy machine slows both alike.
+    double floorTotal = 0, loadTotal = 0, floorFastest = 0, loadFastest = 0, distinctTotal = 0;
+    const int rounds = 20;
+    ReleaseSkin(LoadSkin(path.c_str(), 0));
+    for (int round = 0; round < rounds; round++) {
+        double start = BenchNowMs();
+        LoadImages(named);
+        const double floorMs = BenchNowMs() - start;
+        start = BenchNowMs();
+        LoadImages(distinct);
+        distinctTotal += BenchNowMs() - start;
+        start = BenchNowMs();
         ReleaseSkin(LoadSkin(path.c_str(), 0));
-    });
+        const double loadMs = BenchNowMs() - start;
+        floorTotal += floorMs;
+        loadTotal += loadMs;
+        if (!round || floorMs < floorFastest)
+            floorFastest = floorMs;
+        if (!round || loadMs < loadFastest)
+            loadFastest = loadMs;
+    }
+    report.Add("floor: LoadImage of the 154 images it names", rounds, floorFastest, floorTotal / rounds);
+    report.Add("skin of 25 styles, cold load and free", rounds, loadFastest, loadTotal / rounds);
+    printf("  %-48s %6.2f x the floor (mean), %.2f x (fastest)\n", "  cold load beside its floor",
+           loadTotal / floorTotal, loadFastest / floorFastest);
+    printf("  %-48s %10.3f ms mean\n", "  its 3 files, each loaded once", distinctTotal / rounds);
+    fflush(stdout);
     SKINDATA* held = LoadSkin(path.c_str(), 0);
     BenchTime(report, "same skin, warm from the cache", 2000, [&] {
         ReleaseSkin(LoadSkin(path.c_str(), 0));

@@ -7,6 +7,7 @@
 #include <cstring>
 
 #include "bar/ini_key_scan.h"
+#include "support/ini_text_writer.h"
 #include "support/safe_string.h"
 
 const char* const ITEM_BASE_KEYS[] = {
@@ -72,9 +73,9 @@ CCarriedKeys::~CCarriedKeys()
 }
 
 void CCarriedKeys::Capture(const char* filePath, const char* sectionName, const char* prefix,
-                           const char* const* known, size_t knownCount)
+                           const char* const* known, size_t knownCount, CIniFileSections* sections)
 {
-    CRawIniSection raw(filePath, sectionName);
+    CRawIniSection raw(filePath, sectionName, sections);
     const size_t prefixLength = prefix ? strlen(prefix) : 0;
     const int lines = raw.GetLineCount();
     if (lines <= 0)
@@ -107,6 +108,6 @@ void CCarriedKeys::Write(const char* filePath, const char* sectionName, const ch
     for (int i = 0; i < m_count; i++) {
         char key[512];
         SafeFormat(key, sizeof(key), "%s%s", prefix ? prefix : "", m_names[i]);
-        WritePrivateProfileStringA(sectionName, key, m_values[i], filePath);
+        WriteIniString(sectionName, key, m_values[i], filePath);
     }
 }

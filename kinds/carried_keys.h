@@ -3,6 +3,8 @@
 // read and written back, so that a full save drops nothing the user had.
 #include <cstddef>
 
+class CIniFileSections;
+
 class CCarriedKeys {
 public:
     CCarriedKeys();
@@ -13,8 +15,9 @@ public:
     // Keeps the keys of the ini section that begin with prefix ("Item3." for an item, "" for a
     // section), whose rest is not among known (a name ending in "*" stands for every name that
     // begins with what precedes it) and that do not belong to a numbered item ("Item<n>.").
+    // Sections already read from the file (may be null) spare reading it again.
     void Capture(const char* filePath, const char* sectionName, const char* prefix, const char* const* known,
-                 size_t knownCount);
+                 size_t knownCount, CIniFileSections* sections = NULL);
     // Writes the kept keys under prefix (the element's current number) into the ini section.
     void Write(const char* filePath, const char* sectionName, const char* prefix) const;
     int GetCount() const { return m_count; }

@@ -4,6 +4,7 @@
 
 #include "bar/menu_object.h"
 #include "support/ini_section.h"
+#include "support/ini_text_writer.h"
 #include "support/safe_string.h"
 
 namespace {
@@ -15,7 +16,8 @@ void CaptureItemKeys(CVarnelMenuItem* item, CCarriedKeys& carried)
         return;
     char prefix[32];
     SafeFormat(prefix, sizeof(prefix), "Item%i.", item->Index);
-    carried.Capture(bar->IniReader->GetFilePath(), item->IniSectionName, prefix, ITEM_BASE_KEYS, ITEM_BASE_KEY_COUNT);
+    carried.Capture(bar->IniReader->GetFilePath(), item->IniSectionName, prefix, ITEM_BASE_KEYS, ITEM_BASE_KEY_COUNT,
+                    bar->IniReader->GetFileSections());
 }
 
 void WriteItemKeys(CVarnelMenuItem* item, const CCarriedKeys& carried, const char* kindName)
@@ -24,7 +26,7 @@ void WriteItemKeys(CVarnelMenuItem* item, const CCarriedKeys& carried, const cha
     SafeFormat(prefix, sizeof(prefix), "Item%i.", item->Index);
     char key[64];
     SafeFormat(key, sizeof(key), "%sType", prefix);
-    WritePrivateProfileStringA(item->IniSectionName, key, kindName, item->Bar->BarPath);
+    WriteIniString(item->IniSectionName, key, kindName, item->Bar->BarPath);
     carried.Write(item->Bar->BarPath, item->IniSectionName, prefix);
 }
 

@@ -4,6 +4,7 @@
 
 #include "bar/menu_object.h"
 #include "support/ini_section.h"
+#include "support/ini_text_writer.h"
 #include "support/safe_string.h"
 
 CVarnelMenuSection_Kind::CVarnelMenuSection_Kind(CVarnelMenuObject* bar, int index, int bLoadItems,
@@ -11,7 +12,8 @@ CVarnelMenuSection_Kind::CVarnelMenuSection_Kind(CVarnelMenuObject* bar, int ind
     : CVarnelMenuSection(bar, index, bLoadItems), m_typeName(typeName), m_displayName(displayName)
 {
     if (bar && bar->LoadingSections && bar->IniReader)
-        m_carried.Capture(bar->IniReader->GetFilePath(), IniSectionName, "", SECTION_BASE_KEYS, SECTION_BASE_KEY_COUNT);
+        m_carried.Capture(bar->IniReader->GetFilePath(), IniSectionName, "", SECTION_BASE_KEYS, SECTION_BASE_KEY_COUNT,
+                          bar->IniReader->GetFileSections());
 }
 
 int CVarnelMenuSection_Kind::GetCustomSectionName(char* out, size_t outSize)
@@ -28,7 +30,7 @@ int CVarnelMenuSection_Kind::SaveExternal()
     if (!Bar)
         return 0;
     if (m_typeName)
-        WritePrivateProfileStringA(IniSectionName, "Properties.Type", m_typeName, Bar->BarPath);
+        WriteIniString(IniSectionName, "Properties.Type", m_typeName, Bar->BarPath);
     m_carried.Write(Bar->BarPath, IniSectionName, "");
     return 0;
 }

@@ -14,7 +14,10 @@
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
+#include <deque>
 #include <memory>
+#include <string>
+#include <unordered_set>
 
 namespace {
 
@@ -108,6 +111,46 @@ HBITMAP ReadImage(CIniSection& reader, const SKINDATA* skin, const char* key, vo
         return nullptr;
     return LoadSkinImage(GetSkinCacheInstance(), path, pixels, useSystemColors);
 }
+
+// The images of a skin's item states, each file loaded, scanned for key colour and masked once
+// however many states name it; the states share the handles, which FreeSkinContents deletes
+// once. Masking blackens the image's keyed pixels, so a second key colour for the same file gets
+// a copy of its own.
+struct CSharedImage {
+    std::string path;
+    int systemColors;
+    HBITMAP bitmap;
+    void* pixels;
+    int keyed;
+    HBITMAP mask;
+    COLORREF maskColor;
+};
+
+class CSharedImages {
+public:
+    // The image named by the reader's "hBitmap" (consumed), or null when it names none or the
+    // file does not load.
+    CSharedImage* Get(CIniSection& reader, const SKINDATA* skin, int systemColors)
+    {
+        const char* name = reader.GetValue("hBitmap", 1, nullptr, nullptr);
+        char path[MAX_PATH];
+        if (!name || !*name || !SafeFormat(path, sizeof(path), "%s%s", skin->Folder, name))
+            return nullptr;
+        for (CSharedImage& image : m_images) {
+            if (image.systemColors == systemColors && !lstrcmpiA(image.path.c_str(), path))
+                return image.bitmap ? &image : nullptr;
+        }
+        CSharedImage image = {path, systemColors, nullptr, nullptr, 0, nullptr, 0};
+        image.bitmap = LoadSkinImage(GetSkinCacheInstance(), path, &image.pixels, systemColors);
+        if (image.bitmap)
+            image.keyed = FindMagentaPixels(image.bitmap, nullptr) ? 1 : 0;
+        m_images.push_back(image);
+        return image.bitmap ? &m_images.back() : nullptr;
+    }
+
+private:
+    std::deque<CSharedImage> m_images;
+};
 
 void ReadShadowKeys(CIniSection& reader, ShadowValues* shadow)
 {
@@ -474,7 +517,8 @@ void ReadStateEffect(CIniSection& reader, SKINSTATE* state, const SkinWideDefaul
     }
 }
 
-void ReadState(CIniSection& reader, const char* path, SKINDATA* skin, int index, const SkinWideDefaults& wide)
+void ReadState(CIniSection& reader, const char* path, SKINDATA* skin, int index, const SkinWideDefaults& wide,
+               CSharedImages* shared)
 {
     SKINSTATE* state = &skin->States[index];
     char section[32];
@@ -483,7 +527,14 @@ void ReadState(CIniSection& reader, const char* path, SKINDATA* skin, int index,
 
     int useSystemColors = reader.GetInt("UseSystemColors", 0);
     state->TransparentyColor = KEY_COLOR;
-    state->hBitmap = ReadImage(reader, skin, "hBitmap", &state->AlphaPixels, useSystemColors);
+    // The background is scanned for its own margins; it keeps an image of its own.
+    CSharedImage* image = nullptr;
+    if (index == SKINSTATE_BACKGROUND) {
+        state->hBitmap = ReadImage(reader, skin, "hBitmap", &state->AlphaPixels, useSystemColors);
+    } else if ((image = shared->Get(reader, skin, useSystemColors)) != nullptr) {
+        state->hBitmap = image->bitmap;
+        state->AlphaPixels = image->pixels;
+    }
     if (state->hBitmap) {
         BITMAP bm = {};
         GetObjectA(state->hBitmap, sizeof(bm), &bm);
@@ -503,10 +554,19 @@ void ReadState(CIniSection& reader, const char* path, SKINDATA* skin, int index,
             frames = 1;
         }
         state->FrameWidth = bm.bmWidth / frames;
-        if (index != SKINSTATE_BACKGROUND && FindMagentaPixels(state->hBitmap, nullptr)) {
+        if (image && image->keyed) {
             state->ColorKeyed = 1;
             state->TransparentyColor = ReadColor(reader, "TransparentyColor", KEY_COLOR);
-            state->Mask = CreateMaskBitmap(state->hBitmap, state->TransparentyColor, 1);
+            if (!image->mask) {
+                image->mask = CreateMaskBitmap(image->bitmap, state->TransparentyColor, 1);
+                image->maskColor = state->TransparentyColor;
+            } else if (image->maskColor != state->TransparentyColor) {
+                state->hBitmap = LoadSkinImage(GetSkinCacheInstance(), image->path.c_str(), &state->AlphaPixels,
+                                               useSystemColors);
+            }
+            state->Mask = state->hBitmap == image->bitmap
+                              ? image->mask
+                              : CreateMaskBitmap(state->hBitmap, state->TransparentyColor, 1);
         }
         // Border strips stay inside one frame, so no piece is ever taken from outside the image.
         state->LeftWidth = Clamp(reader.GetInt("LeftWidth", 0), 0, state->FrameWidth);
@@ -652,8 +712,9 @@ SKINDATA* FillSkinFromFile(SKINDATA* skin, const char* path, FILETIME fileTime, 
     if (!skin->States) {
         skin->StateCount = 0;
     }
+    CSharedImages shared;
     for (int i = 0; i < skin->StateCount; ++i)
-        ReadState(*reader, path, skin, i, wide);
+        ReadState(*reader, path, skin, i, wide, &shared);
     skin->Loaded = 1;
     return skin;
 }
@@ -673,9 +734,13 @@ void FreeSkinContents(SKINDATA* skin, SKINSTATE** keepStates)
     FreeArrow(&skin->UpArrow);
     FreeArrow(&skin->PopupArrow);
     if (skin->States) {
+        // States that name the same file share its image and mask.
+        std::unordered_set<HGDIOBJ> deleted;
         for (int i = 0; i < skin->StateCount; ++i) {
-            DeleteHandle(skin->States[i].hBitmap);
-            DeleteHandle(skin->States[i].Mask);
+            for (HGDIOBJ shared : {(HGDIOBJ)skin->States[i].hBitmap, (HGDIOBJ)skin->States[i].Mask}) {
+                if (shared && deleted.insert(shared).second)
+                    DeleteObject(shared);
+            }
             DeleteHandle(skin->States[i].hFont);
         }
         if (keepStates) {

@@ -1,5 +1,7 @@
 #include "support/ini_section.h"
 
+#include "support/ini_file_sections.h"
+
 #include "support/safe_string.h"
 
 #include <climits>
@@ -160,7 +162,7 @@ const char* CIniOverrides::Lookup(const char* section, const char* key, const ch
 // --- CIniSection -----------------------------------------------------------------------------
 
 CIniSection::CIniSection(CIniOverrides* overrides)
-    : m_overrides(overrides), m_exactMatch(1), m_lastIndex(-1), m_firstUnconsumed(0)
+    : m_overrides(overrides), m_fileSections(NULL), m_exactMatch(1), m_lastIndex(-1), m_firstUnconsumed(0)
 {
     m_sectionName[0] = '\0';
     m_filePath[0] = '\0';
@@ -194,6 +196,12 @@ void CIniSection::Load(const char* filePath, const char* sectionName)
         SafeCopy(m_filePath, sizeof(m_filePath), filePath);
     if (!filePath || !sectionName)
         return;
+    if (m_fileSections && m_fileSections->IsFor(filePath)) {
+        const CIniSectionText* text = m_fileSections->Find(section);
+        if (text)
+            LoadText(section, text->text.data(), text->text.size());
+        return;
+    }
     DWORD got = GetPrivateProfileSectionA(section, m_buffer, sizeof(m_buffer), filePath);
     if (got > sizeof(m_buffer) - 2)
         got = sizeof(m_buffer) - 2;

@@ -6,6 +6,8 @@
 
 #include <cstddef>
 
+class CIniFileSections;
+
 enum {
     INI_SECTION_BUFFER_SIZE = 18000,
     INI_SECTION_MAX_LINES = 1000,
@@ -83,6 +85,10 @@ public:
     const char* GetFilePath() const { return m_filePath; }
     CIniOverrides* GetOverrides() const { return m_overrides; }
     void SetOverrides(CIniOverrides* overrides) { m_overrides = overrides; }
+    // Sections of the file already read: Load takes a section of that file from them instead
+    // of reading the file again. Null reads the file.
+    CIniFileSections* GetFileSections() const { return m_fileSections; }
+    void SetFileSections(CIniFileSections* sections) { m_fileSections = sections; }
     // Number of lines held (comment lines and lines without "=" included).
     int GetLineCount() const { return m_lastIndex + 1; }
 
@@ -91,6 +97,7 @@ private:
     void ParseLines();
 
     CIniOverrides* m_overrides;
+    CIniFileSections* m_fileSections;
     int m_exactMatch;
     char m_sectionName[INI_SECTION_NAME_SIZE];
     char m_filePath[MAX_PATH];

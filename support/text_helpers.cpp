@@ -1,5 +1,6 @@
 #include "support/text_helpers.h"
 
+#include "support/ini_text_writer.h"
 #include "support/safe_string.h"
 
 #include <cstring>
@@ -36,11 +37,20 @@ int GlobalDeleteAtomAll(const char* name)
     return 1;
 }
 
+std::string LowerAscii(const char* text)
+{
+    std::string lower(text ? text : "");
+    for (char& c : lower)
+        if (c >= 'A' && c <= 'Z')
+            c = (char)(c - 'A' + 'a');
+    return lower;
+}
+
 BOOL WriteIniInt(const char* section, const char* key, int value, const char* file)
 {
     char text[16];
     SafeFormat(text, sizeof(text), "%d", value);
-    return WritePrivateProfileStringA(section, key, text, file);
+    return WriteIniString(section, key, text, file);
 }
 
 BOOL WritePrivateProfileInt(int value, const char* section, const char* key, const char* file)

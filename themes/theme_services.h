@@ -9,3 +9,5 @@ int IsThemeLoading();
 void RequestHiddenTaskbarUpdate();
 // Writes the preview picture of the bar (alone) at path; type 5 writes nothing. 1 when written.
 int SaveScreenshotBitmap(const char* path, CVarnelMenuObject* bar, int screenshotType);
+// 1 when the current theme says never to save its bars.
+int IsAutoSaveDisabled();

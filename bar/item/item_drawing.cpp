@@ -373,9 +373,9 @@ int CVarnelMenuItem::UpdateTextSize(int bForce)
     HFONT font = (s >= 0 && s < skin->StateCount) ? GetSkinState(skin, s)->hFont : NULL;
     if (!bForce && font == MeasuredFont)
         return 0;
-    HDC screen = GetDC(NULL);
-    HDC dc = CreateCompatibleDC(screen);
-    ReleaseDC(NULL, screen);
+    // One context serves every measurement: asking for the screen's context each time is a
+    // trip to the server under Wine, and a big bar measures every title.
+    static HDC dc = CreateCompatibleDC(NULL);
     if (!dc)
         return 0;
     SelectSkinFont(skin, dc);
@@ -401,7 +401,6 @@ int CVarnelMenuItem::UpdateTextSize(int bForce)
         }
     }
     RestoreStockFont(dc);
-    DeleteDC(dc);
     TextWidth = width;
     TextHeight = height;
     MeasuredFont = font;

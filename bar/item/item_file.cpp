@@ -8,6 +8,7 @@
 #include "bar/menu_object.h"
 #include "bar/section/menu_section.h"
 #include "support/ini_section.h"
+#include "support/ini_text_writer.h"
 #include "support/safe_string.h"
 #include "support/text_helpers.h"
 
@@ -21,7 +22,7 @@ void WritePathKey(CVarnelMenuItem* item, const char* key, const char* path, int 
     char value[MAX_PATH * 2];
     if (!relativeToBar || !item->Bar->MakePathRelative(path, value, sizeof(value), NULL) || !value[0])
         SafeCopy(value, path);
-    WritePrivateProfileStringA(item->IniSectionName, name, value, item->Bar->BarPath);
+    WriteIniString(item->IniSectionName, name, value, item->Bar->BarPath);
 }
 
 }  // namespace
@@ -139,27 +140,27 @@ void CVarnelMenuItem::ReadKeys(HMENU parentMenu)
 
 void CVarnelMenuItem::ReadMenuEntries()
 {
-    CRawIniSection* raw = NULL;
-    int highest = 0;
     char prefix[64];
     SafeFormat(prefix, sizeof(prefix), "Item%i.", Index);
+    CIniSection* reader = Bar->IniReader;
+    CRawIniSection raw(reader->GetFilePath(), IniSectionName, reader->GetFileSections());
+    const int highest = raw.HighestItemNumber(prefix, MAX_MENU_ENTRIES);
+    // Most items have no entries; making an entry only to find that out costs a menu and a
+    // title measurement each.
+    if (!highest)
+        return;
     for (int n = 1; n <= MAX_MENU_ENTRIES; n++) {
         CVarnelMenuItem entry(Bar, Section, n, PopupMenu, Index);
         if (entry.IsValid())
             continue;
         // An entry without its title does not hide the entries after it.
-        if (!raw) {
-            raw = new CRawIniSection(Bar->IniReader->GetFilePath(), IniSectionName);
-            highest = raw->HighestItemNumber(prefix, MAX_MENU_ENTRIES);
-        }
         if (n >= highest)
             break;
         char entryPrefix[96];
         SafeFormat(entryPrefix, sizeof(entryPrefix), "%sItem%i.", prefix, n);
-        if (raw->HasKeyWithPrefix(entryPrefix))
+        if (raw.HasKeyWithPrefix(entryPrefix))
             AppendMenuA(PopupMenu, MF_STRING, (UINT_PTR)entry.Action, "");
     }
-    delete raw;
 }
 
 int CVarnelMenuItem::Save(int index)
@@ -187,8 +188,8 @@ int CVarnelMenuItem::Save(int index)
         if (!SafeAppend(title, piece))
             break;
     }
-    WritePrivateProfileStringA(section, ITEM_KEY("Title"), title, file);
-    WritePrivateProfileStringA(section, ITEM_KEY("Type"), NULL, file);
+    WriteIniString(section, ITEM_KEY("Title"), title, file);
+    WriteIniString(section, ITEM_KEY("Type"), NULL, file);
     WRITE_INT("Action", Action);
     WRITE_INT("ActionClass", ActionClass);
     if (iLayerToActOn > 0) {
@@ -219,9 +220,9 @@ int CVarnelMenuItem::Save(int index)
         for (int i = 0; i < nCustomStates && i < MAX_CUSTOM_STATES; i++) {
             char name[64];
             SafeFormat(name, sizeof(name), "CustomState%i.Name", i);
-            WritePrivateProfileStringA(section, ITEM_KEY(name), CustomStateNames[i] ? CustomStateNames[i] : "", file);
+            WriteIniString(section, ITEM_KEY(name), CustomStateNames[i] ? CustomStateNames[i] : "", file);
             SafeFormat(name, sizeof(name), "CustomState%i.BmpPath", i);
-            WritePrivateProfileStringA(section, ITEM_KEY(name), CustomStatePaths[i] ? CustomStatePaths[i] : "", file);
+            WriteIniString(section, ITEM_KEY(name), CustomStatePaths[i] ? CustomStatePaths[i] : "", file);
         }
     }
     if (Icon && Icon[0]) {
@@ -279,7 +280,7 @@ void CVarnelMenuItem::SaveMenuEntries()
         text[0] = '\0';
         GetMenuStringA(PopupMenu, n - 1, text, sizeof(text) - 1, MF_BYPOSITION);
         BuildString(key, sizeof(key), "Title");
-        WritePrivateProfileStringA(IniSectionName, key, text, Bar->BarPath);
+        WriteIniString(IniSectionName, key, text, Bar->BarPath);
         BuildString(key, sizeof(key), "Action");
         WritePrivateProfileInt((int)info.wID, IniSectionName, key, Bar->BarPath);
     }

@@ -6,6 +6,7 @@
 #include "bar/menu_object.h"
 #include "bar/section/menu_section.h"
 #include "support/ini_section.h"
+#include "support/ini_text_writer.h"
 #include "support/safe_string.h"
 #include "support/text_helpers.h"
 
@@ -140,12 +141,12 @@ int CVarnelMenuItem_Popup::SaveExternal()
         if (DefaultKind && Action != 1)
             return CVarnelMenuItem::SaveExternal();
         if (!DefaultKind) {
-            WritePrivateProfileStringA(section, ITEM_KEY("Type"), "Popup", file);
+            WriteIniString(section, ITEM_KEY("Type"), "Popup", file);
             char relative[MAX_PATH * 2];
             relative[0] = '\0';
             if (Popup[0] && !Bar->MakePathRelative(Popup, relative, sizeof(relative), NULL))
                 SafeCopy(relative, Popup);
-            WritePrivateProfileStringA(section, ITEM_KEY("Popup"), relative, file);
+            WriteIniString(section, ITEM_KEY("Popup"), relative, file);
         }
         WRITE_INT("Popup.Toggle", Toggle);
         WRITE_INT("Popup.AutoReposition", AutoReposition);
@@ -163,7 +164,7 @@ int CVarnelMenuItem_Popup::SaveExternal()
     for (int i = 0; i < nBarsToPopup && i < MAX_POPUP_BARS; i++) {
         char name[64];
         SafeFormat(name, sizeof(name), "Popup.szBar%i", i);
-        WritePrivateProfileStringA(section, ITEM_KEY(name), BarNames[i], file);
+        WriteIniString(section, ITEM_KEY(name), BarNames[i], file);
     }
 #undef WRITE_INT
 #undef ITEM_KEY

@@ -30,7 +30,25 @@ enum { STATE_NORMAL = 6, STATE_OPEN = 8 };
 const char* RenameOldTitle;
 const char* RenameNewTitle;
 
-UINT Registered(const char* name) { return RegisterWindowMessageA(name); }
+// Each RegisterWindowMessage is a trip to the server, and every item hears every bar notice:
+// the numbers never change while the program runs, so each is asked for once.
+UINT Registered(const char* name)
+{
+    struct CKnown {
+        const char* name;
+        UINT message;
+    };
+    static CKnown known[16];
+    static int count = 0;
+    for (int i = 0; i < count; i++) {
+        if (known[i].name == name || !strcmp(known[i].name, name))
+            return known[i].message;
+    }
+    const UINT message = RegisterWindowMessageA(name);
+    if (message && count < (int)(sizeof(known) / sizeof(known[0])))
+        known[count++] = {name, message};
+    return message;
+}
 
 SKINDATA* ItemSkin(CVarnelMenuItem* item)
 {

@@ -9,6 +9,7 @@
 #include "bar/item/menu_item_popup.h"
 #include "bar/menu_object.h"
 #include "kinds/item_kinds.h"
+#include "support/ini_text_writer.h"
 #include "support/safe_string.h"
 #include "support/text_helpers.h"
 
@@ -192,8 +193,8 @@ int CVarnelMenuSection::Save(int n)
     BuildString(IniSectionName, sizeof(IniSectionName), NULL);
     const char* file = Bar->BarPath;
     const char* name = IniSectionName;
-    WritePrivateProfileStringA(name, "Title", Title, file);
-    WritePrivateProfileStringA(name, "Properties.Type", NULL, file);
+    WriteIniString(name, "Title", Title, file);
+    WriteIniString(name, "Properties.Type", NULL, file);
     struct Entry {
         const char* key;
         int value;

@@ -189,7 +189,7 @@ void GiveItemLinesToReader(const CRawIniSection& raw, const char* prefix, CIniSe
 int CVarnelMenuSection::LoadItems()
 {
     CIniSection* reader = Bar->IniReader;
-    CRawIniSection raw(reader->GetFilePath(), IniSectionName);
+    CRawIniSection raw(reader->GetFilePath(), IniSectionName, reader->GetFileSections());
     std::vector<int> numbers;
     raw.GetItemNumbers("", numbers);
     // The shared reader holds a limited number of lines; a longer section is handed to it one

@@ -406,3 +406,18 @@ TEST(BarFile, SkinOfAnotherThemeIsCopiedInOnSaveAndTheUserToldOnce)
     SetSkinListHooks(NULL);
     g_BarFileSeams = kept;
 }
+
+TEST(BarFile, LoadRemovesWhatACutOffSaveLeft)
+{
+    lvtest::CTempFolder folder;
+    const std::string path = folder.Write("a.lvbar", "[Object]\r\nTitle=a\r\n");
+    const std::string stale = folder.Write("lvb1A2B.tmp", "[Object]\r\nTitle=half writ");
+    const std::string kept = folder.Write("notes.tmp", "not ours");
+    {
+        CLoadedBar bar(path);
+        EXPECT_STREQ("a", bar->Title);
+    }
+    EXPECT_FALSE(lvtest::FileExists(stale));
+    EXPECT_TRUE(lvtest::FileExists(kept));
+    EXPECT_TRUE(lvtest::FileExists(path));
+}

@@ -4,6 +4,7 @@
 #include "support/ini_section.h"
 
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -423,3 +424,53 @@ TEST_F(SkinLoaderDevices, DeviceNamesInASkinAreNotRead)
 }
 
 } // namespace
+
+namespace {
+
+std::vector<BYTE> BitmapBytes(HBITMAP bitmap)
+{
+    BITMAP bm = {};
+    GetObjectA(bitmap, sizeof(bm), &bm);
+    std::vector<BYTE> bytes((size_t)bm.bmWidthBytes * bm.bmHeight);
+    GetBitmapBits(bitmap, (LONG)bytes.size(), bytes.data());
+    return bytes;
+}
+
+}  // namespace
+
+TEST_F(SkinLoader, StatesNamingOneFileShareItsImageAndMask)
+{
+    SKINDATA* single = LoadText("[General]\r\n[NormalItemSkin]\r\nhBitmap=images\\keyed16.bmp\r\n", "single.lvskin");
+    SKINDATA* skin = LoadText("[General]\r\n[NormalItemSkin]\r\nhBitmap=images\\keyed16.bmp\r\n"
+                              "[MouseoverItemSkin]\r\nhBitmap=images\\KEYED16.bmp\r\n"
+                              "[SelectedItemSkin]\r\nhBitmap=images\\keyed16.bmp\r\n"
+                              "[ClickedItemSkin]\r\nhBitmap=images\\keyed16.bmp\r\nTransparentyColor=0 0 0\r\n");
+    ASSERT_NE(nullptr, single);
+    ASSERT_NE(nullptr, skin);
+    const SKINSTATE& alone = single->States[SKINSTATE_NORMAL];
+    const SKINSTATE& normal = skin->States[SKINSTATE_NORMAL];
+    ASSERT_EQ(1, alone.ColorKeyed);
+    for (int index : {SKINSTATE_NORMAL, SKINSTATE_MOUSEOVER, SKINSTATE_SELECTED}) {
+        const SKINSTATE& state = skin->States[index];
+        EXPECT_EQ(1, state.ColorKeyed) << index;
+        EXPECT_EQ(normal.hBitmap, state.hBitmap) << index;
+        EXPECT_EQ(normal.Mask, state.Mask) << index;
+        EXPECT_EQ(alone.TransparentyColor, state.TransparentyColor) << index;
+    }
+    // Shared, they are what each state would have had alone.
+    EXPECT_EQ(BitmapBytes(alone.hBitmap), BitmapBytes(normal.hBitmap));
+    EXPECT_EQ(BitmapBytes(alone.Mask), BitmapBytes(normal.Mask));
+    // Another key colour masks a copy of its own.
+    const SKINSTATE& clicked = skin->States[SKINSTATE_CLICKED];
+    EXPECT_EQ(1, clicked.ColorKeyed);
+    EXPECT_EQ(RGB(0, 0, 0), clicked.TransparentyColor);
+    EXPECT_NE(normal.hBitmap, clicked.hBitmap);
+    EXPECT_NE(normal.Mask, clicked.Mask);
+    const HBITMAP sharedImage = normal.hBitmap, sharedMask = normal.Mask, ownImage = clicked.hBitmap;
+    ReleaseSkin(skin);
+    FreeAllSkins();
+    // Each handle was deleted, once.
+    EXPECT_EQ(0u, (unsigned)GetObjectType(sharedImage));
+    EXPECT_EQ(0u, (unsigned)GetObjectType(sharedMask));
+    EXPECT_EQ(0u, (unsigned)GetObjectType(ownImage));
+}

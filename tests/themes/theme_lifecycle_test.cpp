@@ -137,6 +137,24 @@ TEST_F(ThemeLifecycle, LoadingOpensListedBarsAndTheDefaultDesktopMenu)
     EXPECT_EQ(1u, ThemeStatusCalls.back());
 }
 
+TEST_F(ThemeLifecycle, ABarClosingOnItsOwnIsNotSavedWhenTheThemeNeverSaves)
+{
+    std::string a = MakeTheme(2);
+    ASSERT_EQ(1, LoadThemeFile(a.c_str(), 0));
+    CVarnelMenuObject* menu = FindBar("Desktop Menu");
+    ASSERT_NE(nullptr, menu);
+    ASSERT_EQ(1, menu->Modified);
+    const std::string path = menu->BarPath;
+    const bool existed = lvtest::FileExists(path);
+    const std::string before = existed ? ReadWholeFile(path) : "";
+    // What "Close Bar Delay" does to a bar outside a theme close.
+    menu->Release();
+    ASSERT_EQ(nullptr, FindBar("Desktop Menu"));
+    EXPECT_EQ(existed, lvtest::FileExists(path));
+    if (existed)
+        EXPECT_EQ(before, ReadWholeFile(path));
+}
+
 TEST_F(ThemeLifecycle, MissingBarIsReportedAndSkipped)
 {
     MakeTheme(1);

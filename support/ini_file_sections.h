@@ -1,0 +1,42 @@
+#pragma once
+// The sections of one ini file, each read from the file at most once and then answered from
+// memory: loading a big bar asks for the same sections many times (the section, its items, the
+// kinds' carried keys), and under Wine each system read of a large file costs far more than a
+// lookup here.
+#include <windows.h>
+
+#include <memory>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+// One section's lines as GetPrivateProfileSectionA gives them: NUL-ended lines, then an empty
+// line.
+struct CIniSectionText {
+    std::vector<char> text;
+    std::vector<const char*> lines;
+};
+
+class CIniFileSections {
+public:
+    explicit CIniFileSections(const char* filePath);
+    CIniFileSections(const CIniFileSections&) = delete;
+    CIniFileSections& operator=(const CIniFileSections&) = delete;
+
+    const char* GetFilePath() const { return m_filePath.c_str(); }
+    // 1 when path names the file this reads (case does not matter).
+    int IsFor(const char* path) const;
+    // The section, read on the first ask; null when the file has no section of that name.
+    const CIniSectionText* Find(const char* sectionName);
+    // The value of a key as GetPrivateProfileStringA gives it (names compare without case, one
+    // pair of enclosing quotes dropped), copied into out; 0 and def when absent.
+    int GetString(const char* sectionName, const char* key, const char* def, char* out, size_t outSize);
+
+    int GetSectionCount() const { return (int)m_names.size(); }
+    const char* GetSectionName(int index) const;
+
+private:
+    std::string m_filePath;
+    std::vector<std::string> m_names;
+    std::unordered_map<std::string, std::unique_ptr<CIniSectionText>> m_sections;
+};

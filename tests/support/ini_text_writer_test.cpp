@@ -1,0 +1,103 @@
+// The ini file built in memory: the same writes give the same file as the system's writer, and
+// only the file being collected for is diverted.
+#include <gtest/gtest.h>
+
+#include <windows.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "support/ini_text_writer.h"
+#include "test_support/test_env.h"
+
+namespace {
+
+struct CWrite {
+    const char* section;
+    const char* key;
+    const char* value;
+};
+
+// Every section's lines as the system reads them back, in file order.
+std::string ReadBack(const std::string& path)
+{
+    std::string all;
+    std::vector<char> names(65536);
+    GetPrivateProfileSectionNamesA(names.data(), (DWORD)names.size(), path.c_str());
+    for (const char* name = names.data(); *name; name += strlen(name) + 1) {
+        std::vector<char> lines(65536);
+        GetPrivateProfileSectionA(name, lines.data(), (DWORD)lines.size(), path.c_str());
+        all += std::string("[") + name + "]\n";
+        for (const char* line = lines.data(); *line; line += strlen(line) + 1)
+            all += std::string(line) + "\n";
+    }
+    return all;
+}
+
+}  // namespace
+
+TEST(IniTextWriter, GivesTheFileTheSystemWriterGives)
+{
+    const std::vector<std::vector<CWrite>> cases = {
+        {{"Object", "Title", "Bar"}, {"Object", "Alpha", "200"}},
+        // A key written again keeps its place; names compare without case.
+        {{"S1", "A", "1"}, {"S1", "B", "2"}, {"s1", "a", "3"}, {"S2", "C", "4"}},
+        // A null value deletes the key, a null key the section; both may come back later, last.
+        {{"S1", "A", "1"}, {"S1", "B", "2"}, {"S1", "A", NULL}, {"S1", "A", "5"}},
+        {{"S1", "A", "1"}, {"S2", "B", "2"}, {"S1", NULL, NULL}, {"S1", "C", "3"}},
+        // Deleting what is not there makes nothing.
+        {{"S1", "Gone", NULL}, {"S2", NULL, NULL}, {"S3", "A", ""}},
+    };
+    for (size_t i = 0; i < cases.size(); i++) {
+        lvtest::CTempFolder folder;
+        const std::string bySystem = folder.Write("system.ini", "");
+        const std::string byWriter = folder.Write("writer.ini", "");
+        for (const CWrite& w : cases[i])
+            WritePrivateProfileStringA(w.section, w.key, w.value, bySystem.c_str());
+        WritePrivateProfileStringA(NULL, NULL, NULL, bySystem.c_str());
+        {
+            CIniTextWriter writer(byWriter.c_str());
+            for (const CWrite& w : cases[i])
+                EXPECT_TRUE(WriteIniString(w.section, w.key, w.value, byWriter.c_str()));
+            // Nothing reaches the file before the one write.
+            EXPECT_EQ("", lvtest::ReadWholeFile(byWriter)) << "case " << i;
+            EXPECT_EQ(1, writer.Save());
+        }
+        EXPECT_EQ(ReadBack(bySystem), ReadBack(byWriter)) << "case " << i;
+    }
+}
+
+TEST(IniTextWriter, DivertsOnlyTheFileItCollectsFor)
+{
+    lvtest::CTempFolder folder;
+    const std::string collected = folder.Write("collected.ini", "");
+    const std::string other = folder.Write("other.ini", "");
+    {
+        CIniTextWriter writer(collected.c_str());
+        EXPECT_EQ(&writer, CIniTextWriter::For(collected.c_str()));
+        EXPECT_EQ(nullptr, CIniTextWriter::For(other.c_str()));
+        WriteIniString("S", "K", "collected", collected.c_str());
+        WriteIniString("S", "K", "direct", other.c_str());
+        EXPECT_EQ("[S]\r\nK=collected\r\n", writer.GetText());
+        // Dropped unsaved.
+    }
+    EXPECT_EQ(nullptr, CIniTextWriter::For(collected.c_str()));
+    EXPECT_EQ("", lvtest::ReadWholeFile(collected));
+    char value[32];
+    GetPrivateProfileStringA("S", "K", "", value, sizeof(value), other.c_str());
+    EXPECT_STREQ("direct", value);
+    // With no writer the write goes to the file itself.
+    WriteIniString("S", "K", "later", collected.c_str());
+    GetPrivateProfileStringA("S", "K", "", value, sizeof(value), collected.c_str());
+    EXPECT_STREQ("later", value);
+}
+
+TEST(IniTextWriter, SaveReportsAFileItCannotWrite)
+{
+    lvtest::CTempFolder folder;
+    const std::string path = folder.File("missing\\sub\\file.ini");
+    CIniTextWriter writer(path.c_str());
+    writer.Write("S", "K", "V");
+    EXPECT_EQ(0, writer.Save());
+}
