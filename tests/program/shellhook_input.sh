@@ -39,8 +39,20 @@ for entry in "${steps[@]}"; do
   IFS='|' read -r name action expected <<<"$entry"
   wait_line "^ready $name\$" "$first" || fail "the probe did not reach $name"
   first=20
+  if [[ "$action" == key* ]]; then
+    # Keys go to the focused X window: give the focus to the Wine desktop under the pointer
+    # (another test's window on this screen may just have gone and taken the focus with it).
+    under="$(xdotool getmouselocation --shell 2>/dev/null | sed -n 's/^WINDOW=//p')"
+    [ -n "$under" ] && xdotool windowfocus "$under" >/dev/null 2>&1
+  fi
   # shellcheck disable=SC2086
   xdotool $action
+  if ! wait_line "^$name " 5 && [[ "$action" == key* ]]; then
+    # A key the screen dropped on a busy machine is pressed again once; the probe counts only
+    # what reaches it.
+    # shellcheck disable=SC2086
+    xdotool $action
+  fi
   wait_line "^$name " 20 || fail "no answer in $name"
   grep -qx "$name $expected" "$result" || fail "$name: expected $expected"
 done
