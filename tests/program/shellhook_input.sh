@@ -34,17 +34,13 @@ steps=(
   "winkey-with-atom|key super|seen=1 clicks=0 winkeys=1 masked=1"
   "wincombo-with-atom|key super+x|seen=1 clicks=0 winkeys=0 masked=0"
 )
+# Keys an earlier test on this screen may have left down would change what the probe sees.
+xdotool keyup super Super_L Control_L Alt_L Shift_L >/dev/null 2>&1 || true
 first=40
 for entry in "${steps[@]}"; do
   IFS='|' read -r name action expected <<<"$entry"
   wait_line "^ready $name\$" "$first" || fail "the probe did not reach $name"
   first=20
-  if [[ "$action" == key* ]]; then
-    # Keys go to the focused X window: give the focus to the Wine desktop under the pointer
-    # (another test's window on this screen may just have gone and taken the focus with it).
-    under="$(xdotool getmouselocation --shell 2>/dev/null | sed -n 's/^WINDOW=//p')"
-    [ -n "$under" ] && xdotool windowfocus "$under" >/dev/null 2>&1
-  fi
   # shellcheck disable=SC2086
   xdotool $action
   if ! wait_line "^$name " 5 && [[ "$action" == key* ]]; then
