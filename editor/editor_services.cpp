@@ -39,3 +39,20 @@ int ChooseCustomIconSize(HWND, int)
 {
     return 0;
 }
+
+int FillBehaviorTypeCombo(CVarnelMenuItem*, HWND)
+{
+    return 0;
+}
+
+int OnBehaviorTypeSelected(CVarnelMenuItem*, HWND)
+{
+    return 0;
+}
+
+CVarnelMenuObject* RunCreateNewBarDlg(HWND)
+{
+    return NULL;
+}
+
+void SelectBarInThemeTree(CVarnelMenuObject*) {}
