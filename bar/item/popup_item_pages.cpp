@@ -486,8 +486,9 @@ HWND CVarnelMenuItem_Popup::CallPropertiesSub()
     // The page lives inside the property window and finds its item there.
     if (!host || !IsWindow(host))
         return NULL;
-    page = CreateDialogParamA(PagesInstance(), MAKEINTRESOURCEA(SingleMenu ? IDD_POPUP_SINGLE_PAGE : IDD_POPUP_FIRST_PAGE),
-                              host, CVarnelMenuItem::PropertiesSubProc_Static, (LPARAM)this);
+    const int templateId = SingleMenu ? IDD_POPUP_SINGLE_PAGE : IDD_POPUP_FIRST_PAGE;
+    page = CreateDialogParamA(PagesInstance(), MAKEINTRESOURCEA(templateId), host,
+                              CVarnelMenuItem::PropertiesSubProc_Static, (LPARAM)this);
     return page;
 }
 

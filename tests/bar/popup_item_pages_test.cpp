@@ -360,3 +360,45 @@ TEST(PopupItemPages, FirstPageRunsTheAdvancedAndAddBarDialogs)
     EXPECT_EQ(nullptr, s.item->PageWindows[ITEM_PAGE_FIRST]);
     RemovePropA(properties.window, LV_PROPSOF_PROP);
 }
+
+TEST(PopupItemPages, ShownPageFollowsARenamedBar)
+{
+    CPopupScene s;
+    s.item->AddBarName("Tools");
+    CHost host;
+    ShowWindow(host.window, SW_SHOWNA);
+    HWND page = s.item->CallConfigDialogEx(host.window);
+    ASSERT_TRUE(page != NULL);
+    ShowWindow(page, SW_SHOWNA);
+    EXPECT_EQ(std::vector<std::string>{"Tools"}, ListEntries(page, IDC_POPUP_ASSOCIATED));
+    char oldTitle[] = "Tools", newTitle[] = "Kit";
+    SendBarRenamed(s.root->Window, oldTitle, newTitle);
+    const std::vector<std::string> renamed = {"Kit"};
+    EXPECT_TRUE(lvtest::PumpUntil([&] { return ListEntries(page, IDC_POPUP_ASSOCIATED) == renamed; }));
+    ShowWindow(host.window, SW_HIDE);
+}
+
+TEST(PopupItemPages, FirstPageForASingleMenuOffersItsMenu)
+{
+    struct Case {
+        int singleMenu;
+        int hasConfigure, hasLists;
+    } cases[] = {{1, 1, 0}, {0, 0, 1}};
+    for (const Case& c : cases) {
+        CPopupScene s;
+        s.item->SingleMenu = c.singleMenu;
+        CHost properties;
+        // Without the property window there is no first page.
+        EXPECT_EQ(nullptr, s.item->CallPropertiesSub());
+        SetPropA(properties.window, LV_PROPSOF_PROP, (HANDLE)s.item);
+        s.item->PageWindows[ITEM_PAGE_PROPERTIES] = properties.window;
+        HWND first = s.item->CallPropertiesSub();
+        ASSERT_TRUE(first != NULL);
+        EXPECT_EQ(c.hasConfigure, GetDlgItem(first, IDC_POPUP_CONFIGURE_MENU) != NULL) << c.singleMenu;
+        EXPECT_EQ(c.hasLists, GetDlgItem(first, IDC_POPUP_ASSOCIATED) != NULL) << c.singleMenu;
+        EXPECT_TRUE(GetDlgItem(first, IDC_POPUP_ADVANCED) != NULL);
+        DestroyWindow(first);
+        EXPECT_EQ(nullptr, s.item->PageWindows[ITEM_PAGE_FIRST]);
+        RemovePropA(properties.window, LV_PROPSOF_PROP);
+    }
+}
