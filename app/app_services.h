@@ -5,6 +5,8 @@
 // the shell-hook client's notice of docked bars.
 #include <windows.h>
 
+#include <cstddef>
+
 class CStatsMonitor;
 class CVarnelMenuObject;
 
@@ -31,6 +33,10 @@ int IsBarDragActive();
 int EditSkinInEditor(const char* skinPath);
 // The editor's side of removing an element.
 void RemoveThemeTreeNodeOf(const void* element);
+
+// The bar browser, modal, with the caption given: the chosen bar file into path (pathSize
+// bytes); 0 when none was chosen.
+int BrowseForBarFile(const char* caption, char* path, size_t pathSize);
 
 // Every modeless dialog procedure calls this first with each message it receives.
 void TrackActiveDialog(HWND dialog, UINT message, WPARAM wParam);

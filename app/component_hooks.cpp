@@ -1,6 +1,7 @@
 #include "app/component_hooks.h"
 
 #include "app/app_messages.h"
+#include "app/app_services.h"
 #include "app/crash_recovery.h"
 #include "app/desktop_handler.h"
 #include "app/file_types.h"
@@ -32,6 +33,7 @@
 #include "themes/theme_styles.h"
 #include "themes/theme_package.h"
 
+#include <cstring>
 #include <new>
 
 namespace {
@@ -190,6 +192,20 @@ int IsDesktopHandlerBarWindow(HWND window)
 
 
 void OpenThemeBrowserOn(int page) { ShowThemeBrowser(page, NULL); }
+int BrowseForBarFile(const char* caption, char* path, size_t pathSize)
+{
+    if (!path || pathSize == 0)
+        return 0;
+    path[0] = '\0';
+    char buffer[THEME_BROWSER_CAPTION_SIZE];
+    SafeCopy(buffer, caption ? caption : "");
+    ShowThemeBrowser(BROWSER_BAR_PAGE, buffer);
+    // A path that does not fit is refused whole, never cut to another file's name.
+    if (!buffer[0] || strlen(buffer) >= pathSize)
+        return 0;
+    SafeCopy(path, pathSize, buffer);
+    return 1;
+}
 void OpenThemeEditor() {}
 void OpenAboutBox(HWND) {}
 void OpenGeneralOptions() { OpenGeneralOptionsDialog(GetMainWindow()); }

@@ -12,6 +12,7 @@
 #include "skin/skin_cache.h"
 #include "state/global_options.h"
 #include "state/global_state.h"
+#include "support/dialog_helpers.h"
 #include "support/safe_string.h"
 #include "support/text_helpers.h"
 #include "support/window_helpers.h"
@@ -22,8 +23,6 @@ CVarnelMenuObject* DesktopHandlerBar = NULL;
 CVarnelMenuItem_Popup* DesktopPopupItem = NULL;
 HINSTANCE DialogInstance = NULL;
 HWND DialogWindow = NULL;
-
-const char* const SEPARATOR_LINE = " ------------------ ";
 
 // The handler bar sits at the point, relative to its monitor, as a 10 x 10 bar.
 void PlaceHandlerAt(POINT pt, int relativeToMonitor)
@@ -198,7 +197,7 @@ int SaveDesktopPopupSettingsTo(const char* themePath)
 int AddDesktopPopupBar(const char* title)
 {
     CVarnelMenuItem_Popup* item = DesktopPopupItem;
-    if (!item || !title || !title[0] || !strcmp(title, SEPARATOR_LINE))
+    if (!item || !title || !title[0] || !strcmp(title, POPUP_SEPARATOR_LINE))
         return 0;
     const int added = item->AddBarName(title, 0);
     if (added)
@@ -212,18 +211,7 @@ int RemoveDesktopPopupBar(const char* title)
     CVarnelMenuItem_Popup* item = DesktopPopupItem;
     if (!item || !title || !title[0])
         return 0;
-    int removed = 0;
-    const int count = item->nBarsToPopup < MAX_POPUP_BARS ? item->nBarsToPopup : MAX_POPUP_BARS;
-    for (int i = 0; i < count; i++) {
-        if (lstrcmpiA(item->BarNames[i], title))
-            continue;
-        for (int j = i; j + 1 < count; j++)
-            SafeCopy(item->BarNames[j], item->BarNames[j + 1]);
-        item->BarNames[count - 1][0] = '\0';
-        item->nBarsToPopup = count - 1;
-        removed = 1;
-        break;
-    }
+    const int removed = item->RemoveBarName(title);
     if (removed)
         item->RestoreAssociatedBars(1);
     UpdateDesktopClickAtom();
@@ -263,19 +251,6 @@ void FillLists(HWND dialog, const char* selectListed, const char* selectAvailabl
         SendMessageA(available, LB_SELECTSTRING, (WPARAM)-1, (LPARAM)selectAvailable);
 }
 
-int SelectedText(HWND list, char* out, size_t outSize)
-{
-    out[0] = '\0';
-    const LRESULT index = SendMessageA(list, LB_GETCURSEL, 0, 0);
-    if (index == LB_ERR)
-        return 0;
-    const LRESULT length = SendMessageA(list, LB_GETTEXTLEN, (WPARAM)index, 0);
-    if (length == LB_ERR || length <= 0 || (size_t)length >= outSize)
-        return 0;
-    SendMessageA(list, LB_GETTEXT, (WPARAM)index, (LPARAM)out);
-    return out[0] != '\0';
-}
-
 }  // namespace
 
 void ShowDesktopPopupDialog()
@@ -308,12 +283,12 @@ INT_PTR CALLBACK DesktopPopupDlgProc(HWND dialog, UINT message, WPARAM wParam, L
         char title[POPUP_BAR_NAME_SIZE];
         switch (LOWORD(wParam)) {
         case IDC_DESKTOP_ADD_BAR:
-            if (SelectedText(GetDlgItem(dialog, IDC_DESKTOP_AVAILABLE_BARS), title, sizeof(title)) &&
+            if (DlgGetSelectedListText(dialog, IDC_DESKTOP_AVAILABLE_BARS, title, sizeof(title)) &&
                 AddDesktopPopupBar(title))
                 FillLists(dialog, title, NULL);
             return TRUE;
         case IDC_DESKTOP_REMOVE_BAR:
-            if (SelectedText(GetDlgItem(dialog, IDC_DESKTOP_LISTED_BARS), title, sizeof(title)) &&
+            if (DlgGetSelectedListText(dialog, IDC_DESKTOP_LISTED_BARS, title, sizeof(title)) &&
                 RemoveDesktopPopupBar(title))
                 FillLists(dialog, NULL, title);
             return TRUE;

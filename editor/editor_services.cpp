@@ -45,3 +45,19 @@ void SortThemeTreeBars() {}
 void FillElementList(void*, void*) {}
 
 void UpdateEditorSkinPreview() {}
+int FillBehaviorTypeCombo(CVarnelMenuItem*, HWND)
+{
+    return 0;
+}
+
+int OnBehaviorTypeSelected(CVarnelMenuItem*, HWND)
+{
+    return 0;
+}
+
+CVarnelMenuObject* RunCreateNewBarDlg(HWND)
+{
+    return NULL;
+}
+
+void SelectBarInThemeTree(CVarnelMenuObject*) {}

@@ -47,3 +47,14 @@ void UpdateEditorSkinPreview();
 // Builds, shows (through g_TrackBarMenu) and dispatches the menu. Section and item may be NULL.
 // 0 for a NULL bar, else 1.
 int ShowBarEditMenu(CVarnelMenuObject* bar, CVarnelMenuSection* section, CVarnelMenuItem* item);
+
+// The item kinds' behaviour types in a combo box, the item's own selected; 0 without item or
+// combo (or until the kinds' list exists).
+int FillBehaviorTypeCombo(CVarnelMenuItem* item, HWND combo);
+// After the user picked another behaviour type: converts the item to that kind. 0 when nothing
+// changed.
+int OnBehaviorTypeSelected(CVarnelMenuItem* item, HWND combo);
+// The "Create New Bar" dialog over owner: the bar it made, or NULL when cancelled.
+CVarnelMenuObject* RunCreateNewBarDlg(HWND owner);
+// Selects a bar in the theme tree; nothing while the tree is closed.
+void SelectBarInThemeTree(CVarnelMenuObject* bar);

@@ -76,6 +76,22 @@ int DlgReadTextChanged(HWND dialog, int id, char* buffer, size_t size)
     return 1;
 }
 
+int DlgGetSelectedListText(HWND dialog, int id, char* out, size_t outSize)
+{
+    if (!out || outSize == 0)
+        return 0;
+    out[0] = '\0';
+    HWND list = GetDlgItem(dialog, id);
+    const LRESULT index = list ? SendMessageA(list, LB_GETCURSEL, 0, 0) : LB_ERR;
+    if (index == LB_ERR)
+        return 0;
+    const LRESULT length = SendMessageA(list, LB_GETTEXTLEN, (WPARAM)index, 0);
+    if (length == LB_ERR || length <= 0 || (size_t)length >= outSize)
+        return 0;
+    SendMessageA(list, LB_GETTEXT, (WPARAM)index, (LPARAM)out);
+    return out[0] != '\0';
+}
+
 int ListViewInsertColumn(HWND list, int column, const char* text, int width, int subItem, int imageFlag)
 {
     if (!list || !text)

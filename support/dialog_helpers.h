@@ -17,6 +17,9 @@ int DlgGetText(HWND dialog, int id, char* buffer, size_t size);
 // 1 (and the control's text read into buffer, cut to size) when the control's text differs from
 // the stored one ignoring case; 0 otherwise or for a null buffer.
 int DlgReadTextChanged(HWND dialog, int id, char* buffer, size_t size);
+// The text of the list box's selected entry; 0 (and out emptied) when nothing is selected, the
+// entry is empty or it does not fit.
+int DlgGetSelectedListText(HWND dialog, int id, char* out, size_t outSize);
 template <size_t N> inline int DlgGetText(HWND dialog, int id, char (&buffer)[N])
 {
     return DlgGetText(dialog, id, buffer, N);

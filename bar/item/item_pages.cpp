@@ -1,7 +1,9 @@
 // The item's property pages, context-menu part and element moves: places the editor fills in.
 #include "bar/item/menu_item.h"
 
+#include "bar/bar_list.h"
 #include "bar/bar_menu_titles.h"
+#include "bar/item/item_pages.h"
 #include "bar/menu_object.h"
 #include "bar/section/menu_section.h"
 
@@ -41,3 +43,13 @@ INT_PTR CVarnelMenuItem::PropertiesSubProcB(HWND, UINT, WPARAM, LPARAM) { return
 INT_PTR CVarnelMenuItem::PropertiesSub2ProcB(HWND, UINT, WPARAM, LPARAM) { return 0; }
 HWND CVarnelMenuItem::CallConfigDialogEx(HWND) { return NULL; }
 int CVarnelMenuItem::RefreshVisiblePropPage(int) { return 0; }
+
+INT_PTR CALLBACK CVarnelMenuItem::PropertiesSubProc_Static(HWND page, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    HWND top = GetAncestor(page, GA_ROOT);
+    CVarnelMenuItem* item = (CVarnelMenuItem*)GetPropA(top, LV_PROPSOF_PROP);
+    // The property window may outlive its item by a message or two; a stale pointer is never used.
+    if (!item || !IsLiveItem(item))
+        return 0;
+    return item->PropertiesSubProcB(page, message, wParam, lParam);
+}

@@ -107,6 +107,9 @@ public:
     virtual INT_PTR PropertiesSubProcB(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);
     virtual INT_PTR PropertiesSub2ProcB(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);
     virtual HWND CallConfigDialogEx(HWND parent);
+    // The procedure of every kind's first page: finds the item through the property window
+    // (the page's top-level window) and hands the message to the kind's part.
+    static INT_PTR CALLBACK PropertiesSubProc_Static(HWND page, UINT message, WPARAM wParam, LPARAM lParam);
 
     // Keys (item_file.cpp)
     // "Item<index>.<key>", or "Item<parent>.Item<index>.<key>" for a menu entry.

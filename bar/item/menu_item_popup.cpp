@@ -76,6 +76,23 @@ int CVarnelMenuItem_Popup::AddBarName(const char* title, int bSilent)
     return 1;
 }
 
+int CVarnelMenuItem_Popup::RemoveBarName(const char* title)
+{
+    if (!title)
+        return 0;
+    const int count = nBarsToPopup < MAX_POPUP_BARS ? nBarsToPopup : MAX_POPUP_BARS;
+    for (int i = 0; i < count; i++) {
+        if (lstrcmpiA(BarNames[i], title))
+            continue;
+        for (int j = i; j + 1 < count; j++)
+            SafeCopy(BarNames[j], BarNames[j + 1]);
+        BarNames[count - 1][0] = '\0';
+        nBarsToPopup = count - 1;
+        return 1;
+    }
+    return 0;
+}
+
 void CVarnelMenuItem_Popup::ReadPopupKeys()
 {
     CIniSection* reader = Bar->IniReader;

@@ -9,6 +9,9 @@ enum {
     POPUP_PATH_SIZE = 264,
 };
 
+// The line that lists of bars show between groups; it never names a bar.
+#define POPUP_SEPARATOR_LINE " ------------------ "
+
 // How far a block of bars moves to sit next to an item, and which ways its bars then grow
 // (1 left/up, 0 right/down, -1 unchanged).
 struct LayerOffset {
@@ -52,6 +55,16 @@ public:
     // Refuses a name once MAX_POPUP_BARS are held (returns 0, telling the user unless silent);
     // longer titles are cut.
     int AddBarName(const char* title, int bSilent = 1);
+    // Removes the first name equal to the title ignoring case; the later names move up. 0 when
+    // none was equal.
+    int RemoveBarName(const char* title);
+
+    // The pages (popup_item_pages.cpp).
+    HWND CallPropertiesSub() override;
+    INT_PTR PropertiesSubProcB(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) override;
+    HWND CallConfigDialogEx(HWND parent) override;
+    // Closes every page and dialog that edits this item (its destructor does this first).
+    void ClosePages();
 
     // Opening, closing and placing what the item opens (popup_item.cpp, popup_item_placement.cpp).
     void ClosePopupBar();

@@ -6,8 +6,10 @@
 #include "app/app_services.h"
 #include "bar/bar_list.h"
 #include "bar/bar_messages.h"
+#include "bar/item/popup_item_pages.h"
 #include "bar/menu_object.h"
 #include "bar/section/menu_section.h"
+#include "editor/editor_services.h"
 #include "skin/skin_cache.h"
 #include "state/global_state.h"
 #include "support/safe_string.h"
@@ -183,6 +185,7 @@ int UnlinkProc(HWND window, LPARAM param)
 
 CVarnelMenuItem_Popup::~CVarnelMenuItem_Popup()
 {
+    ClosePages();
     if (DesktopPopup)
         DestroyDesktopHandlerBar(1);
     if (ChildBar) {
@@ -516,6 +519,8 @@ LRESULT CVarnelMenuItem_Popup::ProcessUserMessage(UINT message, WPARAM wParam, L
                 PostMessageA(PageWindow, WM_SHOWWINDOW, 1, 0);
         }
     }
+    if (message == Registered(MSG_RESET_LISTING) && (CVarnelMenuItem*)wParam == this)
+        FillPopupBarLists(this, NULL, 0, NULL, NULL);
     if (message == Registered(MSG_SHOW_FOLLOWUP) && (CVarnelMenuItem*)wParam == this) {
         CVarnelMenuObject* first = FindFirstAssociatedBar();
         if (first && first->ShownByPopupItem && first->IsATabStop && first->Window)
@@ -649,6 +654,9 @@ void CVarnelMenuItem_Popup::CreateNewPopupBar()
     bar->Show(0);
     bar->Volatile = 1;
     bar->HiddenUntilHotkey = 1;
+    FillPopupBarLists(this, NULL, 0, NULL, NULL);
+    OpenMenuEditor(bar);
+    MenuEditorSelectTab(1);
     bar->SetModified();
     Bar->SetModified();
 }

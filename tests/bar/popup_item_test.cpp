@@ -11,27 +11,11 @@
 #include "bar/menu_object.h"
 #include "bar/section/menu_section.h"
 #include "bar_window_fixture.h"
+#include "popup_test_messages.h"
 #include "support/safe_string.h"
 #include "test_support/test_env.h"
 
 namespace {
-
-int g_messages = 0;
-int CountMessage(HWND, const char*, const char*, UINT)
-{
-    g_messages++;
-    return IDOK;
-}
-
-struct CSilentMessages {
-    int (*saved)(HWND, const char*, const char*, UINT);
-    CSilentMessages() : saved(g_PopupItemMessageBox)
-    {
-        g_messages = 0;
-        g_PopupItemMessageBox = CountMessage;
-    }
-    ~CSilentMessages() { g_PopupItemMessageBox = saved; }
-};
 
 CVarnelMenuItem_Popup* FirstPopup(CVarnelMenuObject* bar)
 {
@@ -113,7 +97,7 @@ TEST(PopupItem, KeysReadSavedAndReadBackAlike)
 
 TEST(PopupItem, TwentyFirstNameIsRefusedWithAMessage)
 {
-    CSilentMessages silent;
+    lvtest::CSilentPopupMessages silent;
     CVarnelMenuItem_Popup item(NULL, NULL, -1, 0);
     for (int i = 0; i < MAX_POPUP_BARS; i++) {
         char title[32];
@@ -122,9 +106,9 @@ TEST(PopupItem, TwentyFirstNameIsRefusedWithAMessage)
     }
     EXPECT_EQ(0, item.AddBarName("Bar 20", 0));
     EXPECT_EQ(MAX_POPUP_BARS, item.nBarsToPopup);
-    EXPECT_EQ(1, g_messages);
+    EXPECT_EQ(1, lvtest::CSilentPopupMessages::Count());
     EXPECT_EQ(0, item.AddBarName("quiet"));
-    EXPECT_EQ(1, g_messages);
+    EXPECT_EQ(1, lvtest::CSilentPopupMessages::Count());
     // A title longer than a name holds is cut, not overrun.
     CVarnelMenuItem_Popup other(NULL, NULL, -1, 0);
     const std::string longTitle(POPUP_BAR_NAME_SIZE * 2, 'x');
