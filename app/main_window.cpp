@@ -68,7 +68,7 @@ LRESULT OnTrayIconNotify(WPARAM wParam, LPARAM lParam)
 void OnShellTrayCommand(HWND window)
 {
     SetForegroundWindow(window);
-    HWND taskbar = FindWindowA("Shell_TrayWnd", "");
+    HWND taskbar = FindWindowA(LV_SHELL_TRAY_CLASS, "");
     if (taskbar)
         SendMessageA(taskbar, WM_COMMAND, 402, 0);
 }

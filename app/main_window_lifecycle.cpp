@@ -38,7 +38,7 @@ LRESULT OnMainCreate(HWND window)
     CacheOSVersionClass();
     InitMonitorApi();
     WriteLastProgramPath();
-    if (!FindWindowA("Shell_TrayWnd", "DOdozEdored"))
+    if (!FindWindowA(LV_SHELL_TRAY_CLASS, "DOdozEdored"))
         StartTrayServerEntry();
     LoadTreeIcons();
     SetPropA(window, LV_MAIN_WINDOW_PROP, reinterpret_cast<HANDLE>(1));

@@ -73,6 +73,16 @@
 #define BARSTR_CLOSEBARDELAY "Close Bar Delay"
 #define BARSTR_CHECKFORUNASSOCIATEDTOCLOSE "CheckForUnassociatedToClose"
 #define BARSTR_SKINCHANGING "This CMenuObject Skin Changing"
+#define BARSTR_TOGGLESECTIONVISIBILITY "WM_TOGGLESECTIONVISIBILITY"
+#define BARSTR_WAITFORSTATECHANGE "WaitForStateChange!"
+#define BARSTR_CLOCKEGG "LunavexWM_CLOCKEGG"
+// Posted to the main window by the item commands.
+#define LVSTR_TIMEFILTERING "TimeFiltering Dis/Enabled!"
+#define LVSTR_CALLRUNDIALOG "CallRunDialog"
+
+// Explorer's taskbar window, which some commands drive, and the class that lends its Start button.
+#define LV_SHELL_TRAY_CLASS "Shell_TrayWnd"
+#define LV_START_MENU_HOST_CLASS "NVSMHostWin"
 
 // Their identifiers, registered once.
 struct CBarMessages {

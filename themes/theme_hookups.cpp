@@ -14,4 +14,5 @@ void LoadDesktopPopupSettings(const char* themePath) { LoadDesktopPopupSettingsF
 void SaveDesktopPopupSettings(const char* themePath) { SaveDesktopPopupSettingsTo(themePath); }
 void ForgetDesktopPopupBars() { ClearDesktopPopupBars(); }
 void SaveThemeScreenshotFile(const char*, int) {}
+void ShowThemeBrowser(int, const char*) {}
 void PurgeUnregisteredDataFiles() {}

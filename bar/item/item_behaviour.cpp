@@ -7,9 +7,11 @@
 #include "app/app_services.h"
 #include "bar/bar_list.h"
 #include "bar/bar_messages.h"
+#include "bar/item/item_drag_start.h"
 #include "bar/item/menu_item_popup.h"
 #include "bar/menu_object.h"
 #include "bar/section/menu_section.h"
+#include "bar/section/section_input_seams.h"
 #include "state/global_state.h"
 #include "support/safe_string.h"
 #include "support/window_helpers.h"
@@ -45,18 +47,34 @@ CVarnelMenuItem* CVarnelMenuItem::Duplicate()
     return copy;
 }
 
-int CVarnelMenuItem::ExecuteStandardCommand(int, int, char*, char*) { return 0; }
+void CVarnelMenuItem::OnClick()
+{
+    if (Disabled || Separator)
+        return;
+    CVarnelMenuObject* bar = Bar;
+    ExecuteStandardCommand(ActionClass, Action, NULL, NULL);
+    // A command may close the bar and with it this item.
+    if (!bar || !IsLiveItem(this) || Bar != bar)
+        return;
+    // The menus close once the owner takes the foreground.
+    if (bar->Volatile && !IsPopup() && bar->Owner)
+        SetForegroundWindow(bar->Owner);
+}
 
-void CVarnelMenuItem::OnClick() {}
-
-LRESULT CVarnelMenuItem::ProcessMenuMessage(UINT, WPARAM, LPARAM) { return 0; }
+LRESULT CVarnelMenuItem::ProcessMenuMessage(UINT message, WPARAM wParam, LPARAM)
+{
+    // The entries of the simple popup menu carry action numbers of the item's class.
+    if (message == WM_COMMAND)
+        ExecuteStandardCommand(ActionClass, LOWORD(wParam), NULL, NULL);
+    return 0;
+}
 LRESULT CVarnelMenuItem::ProcessUserMessage(UINT message, WPARAM wParam, LPARAM lParam)
 {
     static const UINT skinChanging = RegisterWindowMessageA(BARSTR_SKINCHANGING);
-    static const UINT toggleSection = RegisterWindowMessageA("WM_TOGGLESECTIONVISIBILITY");
+    static const UINT toggleSection = RegisterWindowMessageA(BARSTR_TOGGLESECTIONVISIBILITY);
     static const UINT resetPopup = RegisterWindowMessageA(BARSTR_RESETPOPUP);
     static const UINT resetPopup2 = RegisterWindowMessageA("CMenuItem - ResetPopup2");
-    static const UINT waitForState = RegisterWindowMessageA("WaitForStateChange!");
+    static const UINT waitForState = RegisterWindowMessageA(BARSTR_WAITFORSTATECHANGE);
     static const UINT statsUpdated = RegisterWindowMessageA("Stats Updated");
     static const UINT recalcAll = RegisterWindowMessageA("LunavexPlugin - RecalcAllItems");
     HWND window = Bar ? Bar->Window : NULL;
@@ -90,7 +108,9 @@ LRESULT CVarnelMenuItem::ProcessUserMessage(UINT message, WPARAM wParam, LPARAM 
     // relayed from another process, so that pointer is never written through.
     if (message == skinChanging)
         OnSkinChanging();
-    if (message == waitForState && (CVarnelMenuItem*)wParam == this)
+    // Anyone may post this; a state outside the four would draw the item blank.
+    if (message == waitForState && (CVarnelMenuItem*)wParam == this && lParam >= ITEM_STATE_NORMAL &&
+        lParam <= ITEM_STATE_CLICKED)
         SetState((unsigned)lParam, 0);
     if (message == statsUpdated) {
         if (wParam >= 0x10000 && UseActiveIcon && ShowIcon)
@@ -128,13 +148,57 @@ void CVarnelMenuItem::Activate()
         OnClick();
 }
 
-int CVarnelMenuItem::TrackPopupMenu(int) { return 0; }
+int CVarnelMenuItem::TrackPopupMenu(int)
+{
+    HMENU menu = GetPopupMenu();
+    if (!menu || !Bar || !Bar->Window)
+        return 0;
+    CVarnelMenuObject* bar = Bar;
+    RECT barRect, item;
+    GetWindowRect(bar->Window, &barRect);
+    GetRealItemRect(&item);
+    bar->StartTracking(this, 1);
+    RedrawItem(0);
+    InitMenu(menu);
+    POINT at;
+    if (bar->DisplayVertically) {
+        at.x = barRect.left + item.right;
+        at.y = barRect.top + item.top;
+    } else {
+        at.x = barRect.left + item.left;
+        at.y = barRect.top + item.bottom;
+    }
+    // The chosen entry comes back to the bar window as WM_COMMAND.
+    g_SectionInputSeams.TrackMenu(menu, 0, at.x, at.y, bar->Window);
+    if (!IsLiveItem(this))
+        return 1;
+    UnInitMenu(menu);
+    bar->EndTracking(this);
+    bar->RedrawVarnelWindow();
+    return 1;
+}
 
 void CVarnelMenuItem::SetState(unsigned state, int bTextOnly)
 {
-    if (!bTextOnly)
-        State = (int)state;
+    unsigned next = state;
+    if (Bar && Bar->KeyboardItem == this)
+        next = ITEM_STATE_SELECTED;
+    else if (ActionClass == 2 && Action == 41 && GetDisableSystrayTimeFiltering())
+        next = ITEM_STATE_SELECTED;
+    if (bTextOnly) {
+        UpdateTextSize(0);
+        return;
+    }
+    if (Bar && GetDraggedItem(Bar) == this)
+        next = ITEM_STATE_SELECTED;
+    if ((int)next == State && !(Section && Section->StyleRefresh)) {
+        UpdateTextSize(0);
+        return;
+    }
+    // Here the bar's item animator starts its frames from the old state to the new one.
+    State = (int)next;
     AnimatedState = State;
+    UpdateTextSize(0);
 }
 
 int CVarnelMenuItem::IsMouseReallyOver()
@@ -283,7 +347,8 @@ int CVarnelMenuItem::Copy(CVarnelMenuItem* target, int bKeepAction)
     target->ParentIndex = ParentIndex;
     target->IconByCallback = IconByCallback;
     target->CallbackAsked = CallbackAsked;
-    target->Bare = Bare;
+    // The bare flag stays the target's own: a real item made bare would keep its hot key and
+    // leave its bar pointing at it once it is freed.
     target->TextAlign = TextAlign;
     target->IconAndText = IconAndText;
     target->SkinHolder = SkinHolder;
@@ -328,9 +393,4 @@ int CVarnelMenuItem::Copy(CVarnelMenuItem* target, int bKeepAction)
     target->RefreshBitmaps();
     target->RefreshIcon();
     return 1;
-}
-
-int CVarnelMenuItem::DisplayError(const char* text)
-{
-    return MessageBoxA(NULL, text ? text : "", "Velmora", MB_ICONERROR);
 }
