@@ -161,6 +161,10 @@ void CVarnelMenuObject::ApplyKeyboardSelection(CVarnelMenuItem* item, int way, i
         return;
     const int changed = item != KeyboardItem;
     ChangeKeyboardSelection(item);
+    // A bar just made has no item rectangles until its first layout: lay it out before deciding
+    // that the item is scrolled out.
+    if (!IsShowing(item) && !item->ZeroSize)
+        RecalcRects(0, 0);
     if (!IsShowing(item) && !item->ZeroSize)
         ScrollIntoView(item, way);
     if (changed && IsLiveItemOfBar(item))
