@@ -61,10 +61,11 @@ void CVarnelMenuItem::OnClick()
         SetForegroundWindow(bar->Owner);
 }
 
-LRESULT CVarnelMenuItem::ProcessMenuMessage(UINT message, WPARAM wParam, LPARAM)
+LRESULT CVarnelMenuItem::ProcessMenuMessage(UINT message, WPARAM wParam, LPARAM lParam)
 {
-    // The entries of the simple popup menu carry action numbers of the item's class.
-    if (message == WM_COMMAND)
+    // The entries of the simple popup menu carry action numbers of the item's class. A control's
+    // notice (a plug-in's child window of the bar) is no menu choice and runs nothing.
+    if (message == WM_COMMAND && !HIWORD(wParam) && !lParam)
         ExecuteStandardCommand(ActionClass, LOWORD(wParam), NULL, NULL);
     return 0;
 }

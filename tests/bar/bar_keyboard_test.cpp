@@ -13,6 +13,7 @@
 #include "bar/item/menu_item.h"
 #include "bar/menu_object.h"
 #include "bar/section/menu_section.h"
+#include "bar/tab_order.h"
 #include "bar_window_fixture.h"
 #include "skin/skin_cache.h"
 #include "test_support/test_env.h"
@@ -313,4 +314,34 @@ TEST_F(BarKeyboardTest, ClockSequenceNeedsTheButtonHeldAndNoOtherKey)
     lvtest::PumpFor(50);
     EXPECT_EQ(1, clock->clockEggs);
     EXPECT_EQ(-1, GetClockEggState());
+}
+
+TEST_F(BarKeyboardTest, TabMovesTheSelectionToTheNextBarUnlessAMenuIgnoresIt)
+{
+    CVarnelMenuObject* first = MakeBar(200, 200, SIZE{120, 80});
+    AddSection(first, {"One", "Two"});
+    LayOut(first);
+    CVarnelMenuObject* second = MakeBar(400, 200, SIZE{120, 80});
+    AddSection(second, {"Three", "Four"});
+    LayOut(second);
+    first->IsATabStop = second->IsATabStop = 1;
+    AddBarToTabOrder(first);
+    AddBarToTabOrder(second);
+    SendMessageA(second->Window, WM_KEYDOWN, VK_DOWN, 0);
+    ASSERT_EQ("Three", Selected(second));
+
+    // A menu of its own (volatile, not shown by a popup item) keeps Tab to itself.
+    second->Volatile = 1;
+    TabCursor = 1;
+    SendMessageA(second->Window, WM_KEYDOWN, VK_TAB, 0);
+    EXPECT_EQ("Three", Selected(second));
+    EXPECT_EQ("(none)", Selected(first));
+
+    second->Volatile = 0;
+    TabCursor = 1;
+    SendMessageA(second->Window, WM_KEYDOWN, VK_TAB, 0);
+    EXPECT_EQ("(none)", Selected(second));
+    EXPECT_EQ("One", Selected(first));
+    RemoveBarFromTabOrder(first);
+    RemoveBarFromTabOrder(second);
 }

@@ -568,6 +568,13 @@ TEST_F(StandardCommandTest, SimplePopupMenuOpensBesideTheItemAndRunsTheChosenAct
     EXPECT_EQ((Log_t{"owner CallRunDialog"}), m_log);
     EXPECT_EQ(nullptr, m_bar->TrackedItem);
 
+    // A control's notice that reaches the bar runs nothing, whatever its identifier.
+    m_log.clear();
+    SendMessageA(m_bar->Window, WM_COMMAND, MAKEWPARAM(3, EN_CHANGE), (LPARAM)m_owner);
+    SendMessageA(m_bar->Window, WM_COMMAND, 3, (LPARAM)m_owner);
+    lvtest::PumpFor(30);
+    EXPECT_TRUE(m_log.empty());
+
     // A horizontal bar opens it below the item.
     m_bar->DisplayVertically = 0;
     seen.choose = 0;
