@@ -42,8 +42,7 @@
 #define LV_WINTAB_ATOM "LVWinTabEnabled"
 #define LV_SHELLHOOK_DLL "ShellHook.dll"
 
-// Explorer's taskbar and the maker's tray server share a class; the server has a title.
-#define LV_TASKBAR_CLASS "Shell_TrayWnd"
+// The maker's tray server shares the taskbar's class (LV_SHELL_TRAY_CLASS); it has a title.
 #define LV_TRAYSERVER_TITLE "DOdozEdored"
 // Messages to the tray server.
 #define TSM_REFRESH 0x691
@@ -77,9 +76,7 @@
 #define LVSTR_SHOWTRAYICON "ShowTrayIcon"
 #define LVSTR_REMOVETEMPNOCLOSEVOLITLE "LV - WM_REMOVE_TEMP_NOCLOSEVOLITLE"
 #define LVSTR_SWAPITEMS "SwapItems (Behavior)"
-#define LVSTR_TIMEFILTERING "TimeFiltering Dis/Enabled!"
 #define LVSTR_HIDETASKBARINTERNAL "HideTaskbarInternal"
-#define LVSTR_CALLRUNDIALOG "CallRunDialog"
 #define LVSTR_TASKBARCREATED BARSTR_TASKBARCREATED
 #define LVSTR_GUISELECTITEMDELAY "GUI_SelectItem Delay"
 #define LVSTR_UPDATEHIDDENTASKBARDELAY "Update Hidden Taskbar Special Delay"

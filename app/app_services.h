@@ -51,3 +51,5 @@ void UpdateSkinImporter();
 
 // A docked bar moved or changed its autohide state (monitor may be null).
 void TellStatsMonitorBarsChanged(CStatsMonitor* monitor);
+// The window the item commands act on (the desktop's view the shell monitor keeps), or NULL.
+HWND GetCommandTargetWindow(CStatsMonitor* monitor);

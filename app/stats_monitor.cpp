@@ -88,6 +88,12 @@ HWND CStatsMonitor::FindDesktopView()
     return view;
 }
 
+HWND GetCommandTargetWindow(CStatsMonitor* monitor)
+{
+    HWND target = monitor ? monitor->TaskListWindows[2] : NULL;
+    return target && IsWindow(target) ? target : NULL;
+}
+
 void TellStatsMonitorBarsChanged(CStatsMonitor* monitor)
 {
     if (monitor)

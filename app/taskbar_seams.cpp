@@ -8,13 +8,13 @@ namespace {
 HWND RealFindTaskbar()
 {
     HWND window = NULL;
-    while ((window = FindWindowExA(NULL, window, LV_TASKBAR_CLASS, NULL)) != NULL)
+    while ((window = FindWindowExA(NULL, window, LV_SHELL_TRAY_CLASS, NULL)) != NULL)
         if (GetWindowTextLengthA(window) == 0)
             return window;
     return NULL;
 }
 
-HWND RealFindTrayServer() { return FindWindowA(LV_TASKBAR_CLASS, LV_TRAYSERVER_TITLE); }
+HWND RealFindTrayServer() { return FindWindowA(LV_SHELL_TRAY_CLASS, LV_TRAYSERVER_TITLE); }
 
 int RealStartProgram(const char* path, const char* arguments)
 {

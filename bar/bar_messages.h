@@ -98,6 +98,16 @@
 #define BARSTR_PLUGIN_MAKEPATHABSOLUTE "LunavexPlugin - MakePathAbsolute"
 #define BARSTR_PLUGIN_RESERVECUSTOMTIMERID "LunavexPlugin - ReserveCustomTimerID"
 #define BARSTR_PLUGIN_CREATEFONT "LunavexPlugin - CreateFont"
+#define BARSTR_TOGGLESECTIONVISIBILITY "WM_TOGGLESECTIONVISIBILITY"
+#define BARSTR_WAITFORSTATECHANGE "WaitForStateChange!"
+#define BARSTR_CLOCKEGG "LunavexWM_CLOCKEGG"
+// Posted to the main window by the item commands.
+#define LVSTR_TIMEFILTERING "TimeFiltering Dis/Enabled!"
+#define LVSTR_CALLRUNDIALOG "CallRunDialog"
+
+// Explorer's taskbar window, which some commands drive, and the class that lends its Start button.
+#define LV_SHELL_TRAY_CLASS "Shell_TrayWnd"
+#define LV_START_MENU_HOST_CLASS "NVSMHostWin"
 
 // Their identifiers, registered once.
 struct CBarMessages {

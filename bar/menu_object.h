@@ -361,6 +361,12 @@ private:
 
     // Mouse input (bar_mouse_input.cpp, bar_mouse_drag.cpp)
     void TrackHoveredItem(UINT message, POINT client);
+    // Keyboard (bar_keyboard.cpp): a found item becomes the selection (way: how it was found),
+    // and the moves that reach the parent menu or another bar.
+    void ApplyKeyboardSelection(CVarnelMenuItem* item, int way, int bRun);
+    void MoveInParent(int bForward);
+    void SelectInParent(CVarnelMenuItem* opening);
+    void TakeSelectionIn(CVarnelMenuItem* found);
     void OnRightButtonUp(POINT client);
     void DragStep(POINT screen);
     void EndDrag();

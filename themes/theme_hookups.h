@@ -4,10 +4,6 @@
 // theme screenshots and the data files of item kinds. Each call stands for that component's step
 // and gives the neutral answer until the component exists.
 
-// Hides (1) or shows (0) the Windows taskbar as the theme asks; returns the recorded request.
-int SetTaskbarHidden(int hide, int now);
-// 1 while the theme hides the taskbar.
-int IsTaskbarHiddenByTheme();
 void LoadDesktopPopupSettings(const char* themePath);
 void SaveDesktopPopupSettings(const char* themePath);
 // The desktop right-click popup item forgets its list of bars.

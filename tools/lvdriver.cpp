@@ -14,6 +14,8 @@
 //                           lines into real input: a right click on the desktop and then the hot
 //                           key's message show the Desktop Menu at the pointer; hover, the popup
 //                           item's child menu and a click elsewhere are checked on the screen
+//   lvdriver desktop-keys <file>   likewise with real key presses: the hot key, the arrows, Escape
+//                           and a key letter work the Desktop Menu
 #include <windows.h>
 
 #include <cstdio>
@@ -610,20 +612,120 @@ public:
         return Hover(name, menu, rows) && OpenChild(name, menu, rows) && CloseElsewhere(name, menu);
     }
 
+    // The Desktop Menu worked with real key presses: its hot key opens it, the arrows move the
+    // selected colour with wrap-around and into the child menu and back, Escape closes it, and a
+    // key letter runs its item.
+    bool Keys()
+    {
+        if (!MovePointer(420, 520))
+            return false;
+        Step("key ctrl+shift+F9");
+        HWND menu = NULL;
+        std::vector<int> rows;
+        if (!Note(WaitUntil(ScreenDeadline,
+                            [&] {
+                                menu = FindBar(m_processId, "Desktop Menu");
+                                return IsShown(menu) && (rows = ShownTextRows(menu)).size() >= 3;
+                            }),
+                  "keys: the hot key shows the Desktop Menu with its items"))
+            return false;
+        const char* names[] = {"Programs", "Documents", "Settings"};
+        struct {
+            const char* key;
+            int row;
+        } moves[] = {{"Down", 0}, {"Down", 1}, {"Up", 0}, {"Up", 2}, {"Down", 0}};
+        for (const auto& move : moves) {
+            Step(std::string("key ") + move.key);
+            if (!Note(WaitForSelectedRow(menu, rows, move.row), std::string("keys: ") + move.key + " selects " +
+                                                                       names[move.row] + " alone"))
+                return false;
+        }
+        Step("key Right");
+        HWND child = NULL;
+        std::vector<int> childRows;
+        const bool opened = WaitUntil(ScreenDeadline, [&] {
+            child = FindBar(m_processId, ChildMenuTitle);
+            return IsShown(child) && (childRows = ShownTextRows(child)).size() >= 3;
+        });
+        if (!Note(opened, "keys: Right opens the child menu"))
+            return false;
+        const RECT bar = WindowRect(menu), side = WindowRect(child);
+        Note(side.left >= bar.right - 4 && side.left <= bar.right + 12,
+             "keys: the child menu lies beside the menu (" + RectText(side) + " beside " + RectText(bar) + ")");
+        Note(WaitForSelectedRow(child, childRows, 0), "keys: Accessories is selected in the child menu");
+        Step("key Left");
+        Note(WaitUntil(ScreenDeadline, [&] { return !IsShown(child); }), "keys: Left hides the child menu");
+        Note(IsShown(menu) && WaitForSelectedRow(menu, rows, 0), "keys: Programs stays selected after Left");
+        Step("key Escape");
+        if (!Note(WaitUntil(ScreenDeadline, [&] { return !IsShown(menu); }), "keys: Escape hides the menu"))
+            return false;
+
+        // A unique key letter runs its item: "Documents" opens the Run dialog.
+        Step("key ctrl+shift+F9");
+        if (!Note(WaitUntil(ScreenDeadline, [&] { return IsShown(menu) && ShownTextRows(menu).size() >= 3; }),
+                  "keys: the hot key shows the menu again"))
+            return false;
+        Step("key d");
+        HWND run = NULL;
+        Note(WaitUntil(ScreenDeadline, [&] { return (run = FindRunDialog()) != NULL; }),
+             "keys: d runs Documents and the Run dialog appears");
+        Note(WaitUntil(ScreenDeadline, [&] { return !IsShown(menu); }), "keys: the menu closes");
+        if (run)
+            PostMessageA(run, WM_COMMAND, IDCANCEL, 0);
+        return Note(WaitUntil(ScreenDeadline, [&] { return FindRunDialog() == NULL; }), "keys: the Run dialog closes");
+    }
+
 private:
+    struct CFindRun {
+        DWORD processId;
+        HWND found;
+    };
+    static BOOL CALLBACK FindRunProc(HWND window, LPARAM param)
+    {
+        CFindRun* find = reinterpret_cast<CFindRun*>(param);
+        char className[32] = "", title[32] = "";
+        GetClassNameA(window, className, sizeof(className));
+        GetWindowTextA(window, title, sizeof(title));
+        DWORD owner = 0;
+        GetWindowThreadProcessId(window, &owner);
+        if (owner == find->processId && std::strcmp(className, "#32770") == 0 && std::strcmp(title, "Run") == 0 &&
+            IsWindowVisible(window))
+            find->found = window;
+        return find->found ? FALSE : TRUE;
+    }
+    HWND FindRunDialog() const
+    {
+        CFindRun find = {m_processId, NULL};
+        EnumWindows(FindRunProc, reinterpret_cast<LPARAM>(&find));
+        return find.found;
+    }
+    // The row shows the selected colour and the other rows do not.
+    bool WaitForSelectedRow(HWND bar, const std::vector<int>& rows, int row)
+    {
+        return WaitUntil(ScreenDeadline, [&] {
+            for (size_t i = 0; i < rows.size(); i++) {
+                int matching = 0, width = 0;
+                if (RowShows(m_selected, bar, rows[i], &matching, &width) != ((int)i == row))
+                    return false;
+            }
+            return true;
+        });
+    }
+
     // The pointer goes right of the text, where the item's own picture shows.
     int ItemX(HWND menu) const { return WindowRect(menu).right - 40; }
 
-    bool RowShowsHover(HWND menu, int y, int* matching, int* width)
+    bool RowShows(const CColourSet& colours, HWND menu, int y, int* matching, int* width)
     {
         CScreenPicture picture;
         const RECT rect = WindowRect(menu);
         if (!picture.Capture(rect))
             return false;
         *width = (rect.right - 8) - (rect.left + 8);
-        *matching = CountMatchesInRow(picture, m_hover, y, rect.left + 8, rect.right - 8);
+        *matching = CountMatchesInRow(picture, colours, y, rect.left + 8, rect.right - 8);
         return *matching * 2 >= *width;
     }
+    bool RowShowsHover(HWND menu, int y, int* matching, int* width) { return RowShows(m_hover, menu, y, matching, width); }
 
     bool Hover(const std::string& name, HWND menu, const std::vector<int>& rows)
     {
@@ -741,7 +843,7 @@ int BarRequests()
     return 0;
 }
 
-int DesktopClick(const std::string& result)
+int DesktopClick(const std::string& result, bool keys)
 {
     DWORD processId = 0;
     HANDLE process = StartLunavex("", &processId);
@@ -757,7 +859,9 @@ int DesktopClick(const std::string& result)
                                 "Lunavex runs with its Desktop Menu and asks for desktop right-clicks") &&
                        run.LoadColours(ProgramFolder());
     // The script gives the copied theme the desktop menu's hot key Ctrl+Shift+F9.
-    if (ready && run.Round("right click", 600, 300, "click 3"))
+    if (ready && keys)
+        run.Keys();
+    else if (ready && run.Round("right click", 600, 300, "click 3"))
         run.Round("hot key", 420, 520, "key ctrl+shift+F9");
     if (main)
         PostMessageA(main, WM_CLOSE, 0, 0);
@@ -789,10 +893,12 @@ int main(int argc, char** argv)
     else if (scenario == "bar-requests")
         r = BarRequests();
     else if (scenario == "desktop-click" && argc > 2)
-        r = DesktopClick(argv[2]);
+        r = DesktopClick(argv[2], false);
+    else if (scenario == "desktop-keys" && argc > 2)
+        r = DesktopClick(argv[2], true);
     else
         std::printf("usage: lvdriver second-start | handover | still-starting | close | options | desktop-menu |\n"
-                    "               bar-requests | desktop-click <result file>\n");
+                    "               bar-requests | desktop-click <result file> | desktop-keys <result file>\n");
     EndAllStarted();
     return r || Failures ? 1 : 0;
 }

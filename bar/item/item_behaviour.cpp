@@ -7,9 +7,11 @@
 #include "app/app_services.h"
 #include "bar/bar_list.h"
 #include "bar/bar_messages.h"
+#include "bar/item/item_drag_start.h"
 #include "bar/item/menu_item_popup.h"
 #include "bar/menu_object.h"
 #include "bar/section/menu_section.h"
+#include "bar/section/section_input_seams.h"
 #include "state/global_state.h"
 #include "support/safe_string.h"
 #include "support/window_helpers.h"
@@ -45,18 +47,35 @@ CVarnelMenuItem* CVarnelMenuItem::Duplicate()
     return copy;
 }
 
-int CVarnelMenuItem::ExecuteStandardCommand(int, int, char*, char*) { return 0; }
+void CVarnelMenuItem::OnClick()
+{
+    if (Disabled || Separator)
+        return;
+    CVarnelMenuObject* bar = Bar;
+    ExecuteStandardCommand(ActionClass, Action, NULL, NULL);
+    // A command may close the bar and with it this item.
+    if (!bar || !IsLiveItem(this) || Bar != bar)
+        return;
+    // The menus close once the owner takes the foreground.
+    if (bar->Volatile && !IsPopup() && bar->Owner)
+        SetForegroundWindow(bar->Owner);
+}
 
-void CVarnelMenuItem::OnClick() {}
-
-LRESULT CVarnelMenuItem::ProcessMenuMessage(UINT, WPARAM, LPARAM) { return 0; }
+LRESULT CVarnelMenuItem::ProcessMenuMessage(UINT message, WPARAM wParam, LPARAM lParam)
+{
+    // The entries of the simple popup menu carry action numbers of the item's class. A control's
+    // notice (a plug-in's child window of the bar) is no menu choice and runs nothing.
+    if (message == WM_COMMAND && !HIWORD(wParam) && !lParam)
+        ExecuteStandardCommand(ActionClass, LOWORD(wParam), NULL, NULL);
+    return 0;
+}
 LRESULT CVarnelMenuItem::ProcessUserMessage(UINT message, WPARAM wParam, LPARAM lParam)
 {
     static const UINT skinChanging = RegisterWindowMessageA(BARSTR_SKINCHANGING);
-    static const UINT toggleSection = RegisterWindowMessageA("WM_TOGGLESECTIONVISIBILITY");
+    static const UINT toggleSection = RegisterWindowMessageA(BARSTR_TOGGLESECTIONVISIBILITY);
     static const UINT resetPopup = RegisterWindowMessageA(BARSTR_RESETPOPUP);
     static const UINT resetPopup2 = RegisterWindowMessageA("CMenuItem - ResetPopup2");
-    static const UINT waitForState = RegisterWindowMessageA("WaitForStateChange!");
+    static const UINT waitForState = RegisterWindowMessageA(BARSTR_WAITFORSTATECHANGE);
     static const UINT statsUpdated = RegisterWindowMessageA(BARSTR_STATSUPDATED);
     static const UINT recalcAll = RegisterWindowMessageA(BARSTR_PLUGIN_RECALCALLITEMS);
     HWND window = Bar ? Bar->Window : NULL;
@@ -90,7 +109,9 @@ LRESULT CVarnelMenuItem::ProcessUserMessage(UINT message, WPARAM wParam, LPARAM 
     // relayed from another process, so that pointer is never written through.
     if (message == skinChanging)
         OnSkinChanging();
-    if (message == waitForState && (CVarnelMenuItem*)wParam == this)
+    // Anyone may post this; a state outside the four would draw the item blank.
+    if (message == waitForState && (CVarnelMenuItem*)wParam == this && lParam >= ITEM_STATE_NORMAL &&
+        lParam <= ITEM_STATE_CLICKED)
         SetState((unsigned)lParam, 0);
     if (message == statsUpdated) {
         if (wParam >= 0x10000 && UseActiveIcon && ShowIcon)
@@ -128,14 +149,57 @@ void CVarnelMenuItem::Activate()
         OnClick();
 }
 
-int CVarnelMenuItem::TrackPopupMenu(int) { return 0; }
+int CVarnelMenuItem::TrackPopupMenu(int)
+{
+    HMENU menu = GetPopupMenu();
+    if (!menu || !Bar || !Bar->Window)
+        return 0;
+    CVarnelMenuObject* bar = Bar;
+    RECT barRect, item;
+    GetWindowRect(bar->Window, &barRect);
+    GetRealItemRect(&item);
+    bar->StartTracking(this, 1);
+    RedrawItem(0);
+    InitMenu(menu);
+    POINT at;
+    if (bar->DisplayVertically) {
+        at.x = barRect.left + item.right;
+        at.y = barRect.top + item.top;
+    } else {
+        at.x = barRect.left + item.left;
+        at.y = barRect.top + item.bottom;
+    }
+    // The chosen entry comes back to the bar window as WM_COMMAND.
+    g_SectionInputSeams.TrackMenu(menu, 0, at.x, at.y, bar->Window);
+    if (!IsLiveItem(this))
+        return 1;
+    UnInitMenu(menu);
+    bar->EndTracking(this);
+    bar->RedrawVarnelWindow();
+    return 1;
+}
 
 void CVarnelMenuItem::SetState(unsigned state, int bTextOnly)
 {
+    unsigned next = state;
+    if (Bar && Bar->KeyboardItem == this)
+        next = ITEM_STATE_SELECTED;
+    else if (ActionClass == 2 && Action == 41 && GetDisableSystrayTimeFiltering())
+        next = ITEM_STATE_SELECTED;
+    if (bTextOnly) {
+        UpdateTextSize(0);
+        return;
+    }
+    if (Bar && GetDraggedItem(Bar) == this)
+        next = ITEM_STATE_SELECTED;
+    if ((int)next == State && !(Section && Section->StyleRefresh)) {
+        UpdateTextSize(0);
+        return;
+    }
     const int old = State;
-    if (!bTextOnly)
-        State = (int)state;
+    State = (int)next;
     StartStateAnimation(old, State);
+    UpdateTextSize(0);
 }
 
 int CVarnelMenuItem::IsMouseReallyOver()
@@ -284,7 +348,8 @@ int CVarnelMenuItem::Copy(CVarnelMenuItem* target, int bKeepAction)
     target->ParentIndex = ParentIndex;
     target->IconByCallback = IconByCallback;
     target->CallbackAsked = CallbackAsked;
-    target->Bare = Bare;
+    // The bare flag stays the target's own: a real item made bare would keep its hot key and
+    // leave its bar pointing at it once it is freed.
     target->TextAlign = TextAlign;
     target->IconAndText = IconAndText;
     target->SkinHolder = SkinHolder;
@@ -329,9 +394,4 @@ int CVarnelMenuItem::Copy(CVarnelMenuItem* target, int bKeepAction)
     target->RefreshBitmaps();
     target->RefreshIcon();
     return 1;
-}
-
-int CVarnelMenuItem::DisplayError(const char* text)
-{
-    return MessageBoxA(NULL, text ? text : "", "Velmora", MB_ICONERROR);
 }

@@ -6,3 +6,6 @@ class CVarnelMenuItem;
 // Drags the item from its bar until it is dropped or the drag is cancelled; 1 when a drag ran.
 // 0 while the drag-and-drop object does not exist.
 int StartItemDragDrop(CVarnelMenuObject* bar, CVarnelMenuItem* item);
+// The item the bars' drag-and-drop object drags right now, or NULL (always, until that object
+// exists).
+CVarnelMenuItem* GetDraggedItem(CVarnelMenuObject* bar);

@@ -161,6 +161,9 @@ public:
     void OnSkinChanging();
     // What the item's hot key, the Windows key or a plug-in's activation request does.
     void Activate();
+    // Moves the block of bars (layer 0 to 9, or below 0 a popup item's associated bars) next to
+    // the item.
+    void PlaceLayerNextToItem(int layer, int direction);
 
     // Fields, in the order the item keeps them.
     int TextOnlyAlign;
@@ -250,4 +253,9 @@ protected:
     void ReadMenuEntries();
     void AddTool();
     void SaveMenuEntries();
+    // The standard commands (standard_commands.cpp).
+    void RunStandardCommand(int action);
+    void ToggleGrouping(int bNext);
+    void CloseRelatedPopups();
+    void PopupStartMenuAtItem();
 };

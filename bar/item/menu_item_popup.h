@@ -84,8 +84,6 @@ public:
     CVarnelMenuItem* FindAdjacentPopupBar(CVarnelMenuObject* bar, int direction);
     int CreateNewPopupBarUnlessShift();
     void CreateNewPopupBar();
-    // Moves the block of bars (layer 0 to 9, or below 0 the associated bars) next to the item.
-    void PlaceLayerNextToItem(int layer, int direction);
 
     int SingleMenu;
     int AssociatedShown;

@@ -162,13 +162,15 @@ LayerOffset ComputeLayerOffset(const RECT& I, const RECT& block, const RECT& S, 
     return out;
 }
 
-void CVarnelMenuItem_Popup::PlaceLayerNextToItem(int layer, int direction)
+void CVarnelMenuItem::PlaceLayerNextToItem(int layer, int direction)
 {
-    if (!Bar)
+    // Only a popup item has associated bars and can align them with its bar.
+    CVarnelMenuItem_Popup* popup = dynamic_cast<CVarnelMenuItem_Popup*>(this);
+    if (!Bar || (layer < 0 && !popup))
         return;
     LayerBlock block = {};
     block.layer = layer;
-    block.item = this;
+    block.item = popup;
     EnumBarWindows(LayerBoundsProc, (LPARAM)&block);
     if (!block.found)
         return;
@@ -178,7 +180,7 @@ void CVarnelMenuItem_Popup::PlaceLayerNextToItem(int layer, int direction)
     OffsetRect(&I, barRect.left, barRect.top);
     I.top += 1;
     I.bottom -= 1;
-    if (AlignPopupNextToBar) {
+    if (popup && popup->AlignPopupNextToBar) {
         if (Bar->DisplayVertically) {
             I.left = barRect.left;
             I.right = barRect.right;

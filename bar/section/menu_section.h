@@ -207,10 +207,11 @@ public:
     RECT ArrowMargins;
     char IniSectionName[SECTION_INI_NAME_SIZE];
 
-protected:
     // One scroll step back or forward (section_scrolling.cpp); 1 when the section scrolled.
     int ArrowL(int bRedraw);
     int ArrowR(int bRedraw);
+
+protected:
     // A tick of the bar's arrow repeat timer.
     void OnArrowRepeatTimer();
     // The menu of the items that do not fit, shown from the overflow item (section_input.cpp).

@@ -4,7 +4,9 @@
 # the pointer shows its hover colour, the popup item opens its child menu beside it, and a click
 # elsewhere hides them all. lvdriver decides the input and checks the screen; this script turns
 # its "step <n> <xdotool arguments>" lines into real X input.
-# Usage: desktop_click_menu.sh <folder of Lunavex.exe and lvdriver.exe> <default theme folder>
+# Usage: desktop_click_menu.sh <folder of Lunavex.exe and lvdriver.exe> <default theme folder> [keys]
+# With "keys" the menu is worked with real key presses instead (lvdriver desktop-keys), and the
+# theme's "Documents" item runs the Run dialog.
 # Runs on a fresh copy of the program and its default theme, so what earlier runs saved (where
 # the menu was last shown) does not count.
 # Needs DISPLAY and WINEPREFIX with a running wineserver (as scripts/test.sh provides).
@@ -26,6 +28,12 @@ cp -r "$2/." "$out/"
 # The desktop menu's hot key: Ctrl+Shift+F9 (F9 is 120; MOD_CONTROL | MOD_SHIFT is 6).
 grep -q '^\[DesktopVelmoraBars\]' "$out/Velmora.ini" && { echo "FAIL: the theme has desktop menu settings already"; exit 1; }
 printf '\r\n[DesktopVelmoraBars]\r\nBar#1=Desktop Menu\r\nvkHotkey=120\r\nvkHotkeyModifiers=6\r\n' >>"$out/Velmora.ini"
+scenario=desktop-click
+if [ "${3:-}" = keys ]; then
+  scenario=desktop-keys
+  # "Documents" is the menu's second item; its section is the last of the file.
+  printf 'Item2.Action=3\r\n' >>"$out/Bars/DesktopMenu.lvbar"
+fi
 result="$work/result.txt"
 # shellcheck source=result_lines.sh
 . "$(dirname "$0")/result_lines.sh"
@@ -34,7 +42,7 @@ result="$work/result.txt"
 wait_lunavex_gone 30 || fail "an earlier Lunavex or its windows are still there"
 
 winresult="Z:$(printf '%s' "$result" | tr '/' '\\')"
-(cd "$out" && exec wine explorer /desktop=shell,1280x1024 lvdriver.exe desktop-click "$winresult" \
+(cd "$out" && exec wine explorer /desktop=shell,1280x1024 lvdriver.exe "$scenario" "$winresult" \
    >"$work/explorer.log" 2>&1 </dev/null) &
 
 n=1

@@ -10,3 +10,7 @@ set_tests_properties(program_shellhook_input PROPERTIES TIMEOUT 180 RESOURCE_GRO
 add_test(NAME program_desktop_click_menu
          COMMAND bash "${CMAKE_CURRENT_LIST_DIR}/desktop_click_menu.sh" "${LUNAVEX_OUT}" "${CMAKE_SOURCE_DIR}/resources/theme")
 set_tests_properties(program_desktop_click_menu PROPERTIES TIMEOUT 180 RESOURCE_GROUPS "${LUNAVEX_LANE}" LABELS program)
+# The same menu worked with real key presses.
+add_test(NAME program_desktop_keys_menu
+         COMMAND bash "${CMAKE_CURRENT_LIST_DIR}/desktop_click_menu.sh" "${LUNAVEX_OUT}" "${CMAKE_SOURCE_DIR}/resources/theme" keys)
+set_tests_properties(program_desktop_keys_menu PROPERTIES TIMEOUT 180 RESOURCE_GROUPS "${LUNAVEX_LANE}" LABELS program)
