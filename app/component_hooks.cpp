@@ -8,7 +8,9 @@
 #include "bar/bar_placement.h"
 #include "bar/menu_object.h"
 #include "editor/editor_services.h"
+#include "kinds/mfu_list.h"
 #include "kinds/shell_folder_menu.h"
+#include "kinds/usage_data.h"
 #include "skin/skin_cache.h"
 #include "state/global_options.h"
 #include "state/global_state.h"
@@ -36,13 +38,20 @@ WNDPROC GetHelperLinesProcedure() { return DefWindowProcA; }
 
 void GiveInstanceToComponents(HINSTANCE instance) { SetThemeBrowserInstance(instance); }
 void StartTrayServerEntry() {}
-void CreateMostUsedList() {}
+void CreateMostUsedList()
+{
+    delete MfuList;
+    MfuList = new (std::nothrow) CMfuList(HKEY_CURRENT_USER, MFU_MAIN_LIST_KEY, MFU_MAIN_MAX_ENTRIES);
+    if (MfuList)
+        MfuList->Load();
+}
 void GiveInstanceToTaskbarHiding(HINSTANCE) {}
 void LoadOptions()
 {
     // The options tell the desktop handler when desktop right-clicks are switched on or off.
     GLOBALOPTIONSHOOKS hooks = {};
     hooks.UpdateDesktopClickAtom = UpdateDesktopClickAtom;
+    hooks.SetMfuReferenceTime = SetMfuReferenceTime;
     SetGlobalOptionsHooks(&hooks);
     LoadGlobalOptions();
 }
@@ -76,7 +85,14 @@ void DestroyDesktopHandlerBarAtEnd()
 void DeleteEditorResources() {}
 void FreeSkinEditorSectionName() {}
 int EditSkinInEditor(const char*) { return 0; }
-void SaveAndDeleteMostUsedList() {}
+void SaveAndDeleteMostUsedList()
+{
+    if (!MfuList)
+        return;
+    MfuList->Save();
+    delete MfuList;
+    MfuList = NULL;
+}
 void DestroyTrayIconObject() {}
 void StopShellMonitor()
 {
