@@ -42,3 +42,6 @@ void UpdateSkinImporter();
 
 // A docked bar moved or changed its autohide state (monitor may be null).
 void TellStatsMonitorBarsChanged(CStatsMonitor* monitor);
+
+// A posted message is about to carry this object to the main window; 0 when it cannot be named.
+int ExpectPostedObject(const void* object);

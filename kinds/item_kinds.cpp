@@ -30,27 +30,6 @@ void WriteItemKeys(CVarnelMenuItem* item, const CCarriedKeys& carried, const cha
 
 }  // namespace
 
-CVarnelMenuItem_Shortcut::CVarnelMenuItem_Shortcut(CVarnelMenuObject* bar, CVarnelMenuSection* section, int index)
-    : CVarnelMenuItem_Popup(bar, section, index, 0)
-{
-    CaptureItemKeys(this, m_carried);
-}
-
-int CVarnelMenuItem_Shortcut::GetCustomItemName(char* out, size_t outSize)
-{
-    if (out)
-        SafeCopy(out, outSize, "Shortcut");
-    return 1;
-}
-
-int CVarnelMenuItem_Shortcut::SaveExternal()
-{
-    const int result = CVarnelMenuItem_Popup::SaveExternal();
-    if (Bar)
-        WriteItemKeys(this, m_carried, "Shortcut");
-    return result;
-}
-
 CVarnelMenuItem_Kind::CVarnelMenuItem_Kind(CVarnelMenuObject* bar, CVarnelMenuSection* section, int index,
                                            const char* kindName)
     : CVarnelMenuItem(bar, section, index, NULL, -1), m_kindName(kindName)

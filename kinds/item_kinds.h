@@ -4,16 +4,7 @@
 #include "bar/item/menu_item.h"
 #include "bar/item/menu_item_popup.h"
 #include "kinds/carried_keys.h"
-
-class CVarnelMenuItem_Shortcut : public CVarnelMenuItem_Popup {
-public:
-    CVarnelMenuItem_Shortcut(CVarnelMenuObject* bar, CVarnelMenuSection* section, int index);
-    int GetCustomItemName(char* out, size_t outSize) override;
-    int SaveExternal() override;
-
-private:
-    CCarriedKeys m_carried;
-};
+#include "kinds/shortcut_item.h"
 
 // The kinds that derive from the item base; kindName is their type in the bar file.
 class CVarnelMenuItem_Kind : public CVarnelMenuItem {
