@@ -73,6 +73,11 @@
 #define BARSTR_CLOSEBARDELAY "Close Bar Delay"
 #define BARSTR_CHECKFORUNASSOCIATEDTOCLOSE "CheckForUnassociatedToClose"
 #define BARSTR_SKINCHANGING "This CMenuObject Skin Changing"
+// Carry pointers; sections hand them to their items directly, never as window messages.
+#define BARSTR_BLOCKCOPIES "FolderMFU List - BlockCopies"
+#define BARSTR_UPDATESORTING "FolderAdv - Update Sorting"
+#define BARSTR_GETWRITEORDERLEN "FolderAdv - GetWriteOrderLen"
+#define BARSTR_WRITEORDERDATA "FolderAdv - WriteOrderdata"
 
 // Their identifiers, registered once.
 struct CBarMessages {

@@ -2,6 +2,8 @@
 #include <gtest/gtest.h>
 
 #include <windows.h>
+#include <shlobj.h>
+
 
 #include <string>
 #include <vector>
@@ -11,6 +13,7 @@
 #include "bar/section/menu_section.h"
 #include "kinds/shell_folder_menu.h"
 #include "kinds/shortcut_item.h"
+#include "kinds/usage_data.h"
 #include "test_support/bar_test_owner.h"
 #include "test_support/test_env.h"
 
@@ -239,12 +242,13 @@ struct CLaunchSeamsSwap {
     }
 };
 
-CVarnelMenuObject* LoadOneShortcut(const lvtest::CTempFolder& folder, const std::string& keys)
+CVarnelMenuObject* LoadOneShortcut(const lvtest::CTempFolder& folder, const std::string& keys, HWND owner = NULL)
 {
     const std::string source = folder.Write(
         "one.lvbar", "[Object]\r\nTitle=One\r\n[Section1]\r\nProperties.ForceValid=1\r\nItem1.Type=Shortcut\r\n"
                      "Item1.Title=Run\r\n" + keys);
-    CVarnelMenuObject* bar = new CVarnelMenuObject(NULL);
+    CVarnelMenuObject* bar = new CVarnelMenuObject(owner);
+    bar->NoSave = 1;
     bar->LoadTheme(const_cast<char*>(source.c_str()), 0, NULL);
     return bar;
 }
@@ -319,5 +323,72 @@ TEST(ShortcutLaunch, AClickRunsTheProgramWithItsParametersFolderAndShowCommand)
     const std::string started = lvtest::ReadWholeFile(startLog);
     EXPECT_NE(std::string::npos, started.find("show 3")) << started;
     EXPECT_EQ(0, _strnicmp(("in " + start).c_str(), started.c_str(), start.size() + 3)) << started;
+    bar->Release();
+}
+
+TEST(ShortcutItem, PointerNoticesReachItemsOnlyFromTheirSections)
+{
+    lvtest::CBarTestOwner owner;
+    lvtest::CTempFolder folder;
+    CVarnelMenuObject* bar = LoadOneShortcut(folder, "Item1.Shortcut.File=C:\\blocked.exe\r\n", owner.Window());
+    CVarnelMenuItem_Shortcut* item = ShortcutAt(bar, 0);
+    ASSERT_NE(nullptr, item);
+    ASSERT_NE(nullptr, bar->Window);
+    const UINT blockCopies = RegisterWindowMessageA("FolderMFU List - BlockCopies");
+    const UINT writeOrder = RegisterWindowMessageA("FolderAdv - WriteOrderdata");
+    const UINT orderLength = RegisterWindowMessageA("FolderAdv - GetWriteOrderLen");
+    int flag = 1;
+    SendMessageA(bar->Window, blockCopies, (WPARAM) "c:\\BLOCKED.exe", (LPARAM)&flag);
+    EXPECT_EQ(1, flag);  // as a window message it is dropped
+    item->ProcessUserMessage(blockCopies, (WPARAM) "c:\\BLOCKED.exe", (LPARAM)&flag);
+    EXPECT_EQ(0, flag);
+
+    char order[8] = "";
+    SendMessageA(bar->Window, writeOrder, (WPARAM)order, sizeof(order));
+    EXPECT_STREQ("", order);
+    int length = 0;
+    item->ProcessUserMessage(orderLength, (WPARAM)&length, 0);
+    EXPECT_EQ(5, length);  // ":Run/"
+    item->ProcessUserMessage(writeOrder, (WPARAM)order, sizeof(order));
+    EXPECT_STREQ(":Run/", order);
+    item->ProcessUserMessage(writeOrder, (WPARAM)order, sizeof(order));
+    EXPECT_STREQ(":Run/:R", order);  // the buffer's end holds
+    bar->Release();
+}
+
+TEST(ShortcutLaunch, ARunIsRecordedOnlyAfterALaunchThatWorked)
+{
+    const char* countKey =
+        "Software\\Microsoft\\Windows\\CurrentVersion\\Explorer\\UserAssist\\{75048700-EF1F-11D0-9888-006097DEACF9}\\Count";
+    char programs[MAX_PATH];
+    ASSERT_TRUE(SHGetSpecialFolderPathA(NULL, programs, CSIDL_PROGRAMS, TRUE));
+    const std::string sub = std::string(programs) + "\\LvLaunchTest";
+    CreateDirectoryA(sub.c_str(), NULL);
+    const std::string program = sub + "\\tool.exe";
+    CloseHandle(CreateFileA(program.c_str(), GENERIC_WRITE, 0, NULL, CREATE_ALWAYS, 0, NULL));
+    lvtest::CTempFolder folder;
+    CVarnelMenuObject* bar = LoadOneShortcut(folder, "Item1.Shortcut.File=" + program + "\r\n");
+    CVarnelMenuItem_Shortcut* item = ShortcutAt(bar, 0);
+    ASSERT_NE(nullptr, item);
+    auto recorded = [&] {
+        HKEY key;
+        if (RegOpenKeyExA(HKEY_CURRENT_USER, countKey, 0, KEY_READ, &key))
+            return false;
+        char name[] = "UEME_RUNPIDL:%csidl2%\\LvLaunchTest\\tool.exe";
+        Rot13(name);
+        const bool found = RegQueryValueExA(key, name, NULL, NULL, NULL, NULL) == ERROR_SUCCESS;
+        RegCloseKey(key);
+        return found;
+    };
+    RegDeleteKeyA(HKEY_CURRENT_USER, countKey);
+    for (int works = 0; works <= 1; works++) {
+        CLaunchSeamsSwap swap;
+        g_failFirst = works ? 0 : 5;
+        item->OnClick();
+        EXPECT_EQ(works != 0, recorded()) << works;
+    }
+    RegDeleteKeyA(HKEY_CURRENT_USER, countKey);
+    DeleteFileA(program.c_str());
+    RemoveDirectoryA(sub.c_str());
     bar->Release();
 }
