@@ -8,14 +8,20 @@
 
 namespace {
 
-void CaptureItemKeys(CVarnelMenuItem* item, CCarriedKeys& carried)
+void CaptureItemKeys(CVarnelMenuItem* item, CCarriedKeys& carried, const char* ownKey)
 {
     CVarnelMenuObject* bar = item->Bar;
     if (!bar || !bar->LoadingSections || !bar->IniReader)
         return;
     char prefix[32];
     SafeFormat(prefix, sizeof(prefix), "Item%i.", item->Index);
-    carried.Capture(bar->IniReader->GetFilePath(), item->IniSectionName, prefix, ITEM_BASE_KEYS, ITEM_BASE_KEY_COUNT);
+    const char* known[ITEM_BASE_KEY_COUNT + 1];
+    size_t count = 0;
+    for (; count < ITEM_BASE_KEY_COUNT; count++)
+        known[count] = ITEM_BASE_KEYS[count];
+    if (ownKey)
+        known[count++] = ownKey;
+    carried.Capture(bar->IniReader->GetFilePath(), item->IniSectionName, prefix, known, count);
 }
 
 void WriteItemKeys(CVarnelMenuItem* item, const CCarriedKeys& carried, const char* kindName)
@@ -31,10 +37,10 @@ void WriteItemKeys(CVarnelMenuItem* item, const CCarriedKeys& carried, const cha
 }  // namespace
 
 CVarnelMenuItem_Kind::CVarnelMenuItem_Kind(CVarnelMenuObject* bar, CVarnelMenuSection* section, int index,
-                                           const char* kindName)
+                                           const char* kindName, const char* ownKey)
     : CVarnelMenuItem(bar, section, index, NULL, -1), m_kindName(kindName)
 {
-    CaptureItemKeys(this, m_carried);
+    CaptureItemKeys(this, m_carried, ownKey);
 }
 
 int CVarnelMenuItem_Kind::GetCustomItemName(char* out, size_t outSize)
@@ -58,12 +64,6 @@ CVarnelMenuItem_Clock::CVarnelMenuItem_Clock(CVarnelMenuObject* bar, CVarnelMenu
 
 CVarnelMenuItem_Widget::CVarnelMenuItem_Widget(CVarnelMenuObject* bar, CVarnelMenuSection* section, int index)
     : CVarnelMenuItem_Kind(bar, section, index, "Widget")
-{
-}
-
-CVarnelMenuItem_SpecialMenu::CVarnelMenuItem_SpecialMenu(CVarnelMenuObject* bar, CVarnelMenuSection* section,
-                                                         int index)
-    : CVarnelMenuItem_Kind(bar, section, index, "SpecialMenu")
 {
 }
 

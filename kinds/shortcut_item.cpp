@@ -17,6 +17,7 @@
 #include "kinds/shell_pidl.h"
 #include "kinds/special_folders.h"
 #include "kinds/usage_data.h"
+#include "resources/resource.h"
 #include "state/global_options.h"
 #include "support/ini_section.h"
 #include "support/path_helpers.h"
@@ -310,7 +311,7 @@ int CVarnelMenuItem_Shortcut::GetCustomItemName(char* out, size_t outSize)
 
 HICON CVarnelMenuItem_Shortcut::GetCustomIcon()
 {
-    return (HICON)LoadImageA(GetModuleHandleA(NULL), MAKEINTRESOURCEA(SHORTCUT_ICON_RESOURCE), IMAGE_ICON, 16, 16, 0);
+    return (HICON)LoadImageA(GetModuleHandleA(NULL), MAKEINTRESOURCEA(IDI_KIND_SHORTCUT), IMAGE_ICON, 16, 16, 0);
 }
 
 int CVarnelMenuItem_Shortcut::IsPopup() { return IsFolder && UsePopup && !Expander; }

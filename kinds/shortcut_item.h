@@ -22,7 +22,6 @@ enum {
     SHORTCUT_LAST_SHELL_COMMAND = 999,  // below the item's own commands
     SHORTCUT_CMD_REMOVE_FROM_LIST = 1004,
     SHORTCUT_CMD_REMOVE_SHORTCUT = 1005,
-    SHORTCUT_ICON_RESOURCE = 128,
 };
 
 class CVarnelMenuItem_Shortcut : public CVarnelMenuItem_Popup {

@@ -147,6 +147,9 @@ TEST(ShortcutItem, EveryKindOfTargetSurvivesASaveAndReload)
     EXPECT_EQ(1, programItem->ForegroundIfRunning);
     EXPECT_EQ(1, ShortcutAt(first, 3)->QuickLaunchKeyword);
     EXPECT_STREQ("", ShortcutAt(first, 8)->StartIn);  // too long: refused, not cut
+    HICON kindIcon = ShortcutAt(first, 0)->GetCustomIcon();
+    EXPECT_NE(nullptr, kindIcon);
+    DestroyIcon(kindIcon);
     // The document's icon comes from the shell, once.
     HICON icon = ShortcutAt(first, 1)->IconCallback(0);
     EXPECT_NE(nullptr, icon);
