@@ -32,15 +32,21 @@ int CVarnelMenuItem_Shortcut::GetTargetFolderAndChild(IShellFolder** folder, LPI
         free(path);
         return 0;
     }
+    // A path names its own list; a keyword names a folder the shell folder menu resolves.
+    LPITEMIDLIST own = PathToPidl(path);
     CShellFolderMenu resolver(1);
-    const int set = resolver.SetFolder(path);
+    if (!own)
+        resolver.SetFolder(path);
     free(path);
-    LPCITEMIDLIST list = set ? resolver.GetFolderPidl() : NULL;
-    if (!list || !PidlGetLastItem(list, child))
+    LPCITEMIDLIST list = own ? own : resolver.GetFolderPidl();
+    if (!list || !PidlGetLastItem(list, child)) {
+        PidlFree(own);
         return 0;
+    }
     LPITEMIDLIST parentList = PidlGetParent(list);
     *folder = PidlBindToFolder(parentList);
     PidlFree(parentList);
+    PidlFree(own);
     if (!*folder && FAILED(SHGetDesktopFolder(folder)))
         *folder = NULL;
     if (!*folder) {

@@ -395,3 +395,112 @@ TEST(ShortcutLaunch, ARunIsRecordedOnlyAfterALaunchThatWorked)
     RemoveDirectoryA(sub.c_str());
     bar->Release();
 }
+
+TEST(ShortcutItem, AFileShortcutOffersItsShellMenuRemovalAndItsFileAsDragData)
+{
+    lvtest::CBarTestOwner owner;
+    lvtest::CTempFolder folder;
+    const std::string document = folder.Write("drag.txt", "text");
+    CVarnelMenuObject* bar = LoadOneShortcut(folder, "Item1.Shortcut.File=" + document + "\r\n", owner.Window());
+    CVarnelMenuItem_Shortcut* item = ShortcutAt(bar, 0);
+    ASSERT_NE(nullptr, item);
+    HMENU menu = CreatePopupMenu();
+    AppendMenuA(menu, MF_STRING, 40140, "ADD EXTENDED ITEMS HERE");
+    ASSERT_EQ(menu, item->InitCustomContextMenu(menu, NULL));
+    char text[100] = "";
+    GetMenuStringA(menu, 0, text, sizeof(text), MF_BYPOSITION);
+    EXPECT_STREQ("File System Menu...", text);
+    EXPECT_NE(nullptr, GetSubMenu(menu, 0));
+    EXPECT_EQ(SHORTCUT_FIRST_SHELL_COMMAND, item->FirstShellCommand);
+    EXPECT_GE(item->LastShellCommand, item->FirstShellCommand);
+    EXPECT_LE(item->LastShellCommand, SHORTCUT_LAST_SHELL_COMMAND);
+    GetMenuStringA(menu, SHORTCUT_CMD_REMOVE_SHORTCUT, text, sizeof(text), MF_BYCOMMAND);
+    EXPECT_STREQ("Remove this shortcut", text);
+    item->UnInitCustomContextMenu(menu, NULL);
+    EXPECT_EQ(nullptr, item->ShellContextMenu);
+    DestroyMenu(menu);
+
+    unsigned long effects = 0;
+    IDataObject* data = (IDataObject*)item->GetDragDropDataObject(&effects);
+    ASSERT_NE(nullptr, data);
+    EXPECT_EQ((unsigned long)(DROPEFFECT_COPY | DROPEFFECT_LINK), effects);
+    FORMATETC format = {CF_HDROP, NULL, DVASPECT_CONTENT, -1, TYMED_HGLOBAL};
+    STGMEDIUM medium = {};
+    ASSERT_EQ(S_OK, data->GetData(&format, &medium));
+    char dropped[MAX_PATH] = "";
+    DragQueryFileA((HDROP)medium.hGlobal, 0, dropped, sizeof(dropped));
+    EXPECT_EQ(0, lstrcmpiA(document.c_str(), dropped)) << dropped;
+    ReleaseStgMedium(&medium);
+    data->Release();
+    bar->Release();
+}
+
+TEST(ShortcutItem, ATargetTooLongForItsFieldIsRefused)
+{
+    CVarnelMenuItem_Shortcut item(NULL, NULL);
+    const std::string longTarget = "C:\\" + std::string(SHORTCUT_TARGET_SIZE, 'a') + ".exe";
+    EXPECT_EQ(0, item.SetShortcutFile("", longTarget.c_str(), "", "", "", 0));
+    EXPECT_STREQ("", item.Target);
+    EXPECT_EQ(0, item.TargetSet);
+    EXPECT_EQ(1, item.SetShortcutFile("", "", "", "", "", 0));
+    EXPECT_STREQ("Programs", item.Target);  // an empty file names the Programs folder
+    EXPECT_EQ(1, item.IsFolder);
+    EXPECT_EQ(0, item.SetShortcutFile("", "C:\\x.exe", "", "", "", 0));  // set once
+    EXPECT_EQ(1, item.ClearShortcutTarget());
+    EXPECT_EQ(1, item.SetShortcutFile("", "C:\\x.exe", "", "", "", 0));
+}
+
+namespace {
+
+HWND FindTestWindow(const char* title)
+{
+    return FindWindowA("LvTestProgWindow", title);
+}
+
+}  // namespace
+
+TEST(ShortcutLaunch, ARunningProgramComesForwardInsteadOfStartingAgain)
+{
+    lvtest::CTempFolder folder;
+    const std::string program = folder.Path() + "\\lvtestprog.exe";
+    ASSERT_TRUE(CopyFileA(TestProgramPath().c_str(), program.c_str(), FALSE));
+    const std::string log = folder.File("lvtestprog.txt");
+    const std::string command = "\"" + program + "\" /windows 3 LvForeground";
+    STARTUPINFOA startup = {sizeof(startup)};
+    PROCESS_INFORMATION process = {};
+    ASSERT_TRUE(CreateProcessA(NULL, const_cast<char*>(command.c_str()), NULL, NULL, FALSE, 0, NULL,
+                               folder.Path().c_str(), &startup, &process));
+    ASSERT_TRUE(lvtest::PumpUntil([&] { return lvtest::ReadWholeFile(log).find("windows open") != std::string::npos; },
+                                  10000));
+    HWND windows[3] = {FindTestWindow("LvForeground 1"), FindTestWindow("LvForeground 2"),
+                       FindTestWindow("LvForeground 3")};
+    for (HWND window : windows)
+        ASSERT_NE(nullptr, window);
+    ShowWindow(windows[1], SW_MINIMIZE);
+    ASSERT_TRUE(lvtest::PumpUntil([&] { return IsIconic(windows[1]) != 0; }, 3000));
+    const std::string before = lvtest::ReadWholeFile(log);
+
+    CVarnelMenuObject* bar =
+        LoadOneShortcut(folder, "Item1.Shortcut.File=" + program + "\r\nItem1.Shortcut.ForegroundIfRunning=1\r\n");
+    CVarnelMenuItem_Shortcut* item = ShortcutAt(bar, 0);
+    ASSERT_NE(nullptr, item);
+    DWORD timeoutBefore = 0;
+    SystemParametersInfoA(SPI_GETFOREGROUNDLOCKTIMEOUT, 0, &timeoutBefore, 0);
+    {
+        CLaunchSeamsSwap swap;  // nothing may start
+        item->OnClick();
+        EXPECT_EQ(0u, g_calls.size());
+    }
+    EXPECT_TRUE(lvtest::PumpUntil([&] { return !IsIconic(windows[1]); }, 3000));
+    DWORD timeoutAfter = 0;
+    SystemParametersInfoA(SPI_GETFOREGROUNDLOCKTIMEOUT, 0, &timeoutAfter, 0);
+    EXPECT_EQ(timeoutBefore, timeoutAfter);
+    HWND front = GetForegroundWindow();
+    EXPECT_TRUE(front == windows[0] || front == windows[1] || front == windows[2]);
+    EXPECT_EQ(before, lvtest::ReadWholeFile(log));
+    bar->Release();
+    TerminateProcess(process.hProcess, 0);
+    WaitForSingleObject(process.hProcess, 5000);
+    CloseHandle(process.hProcess);
+    CloseHandle(process.hThread);
+}
