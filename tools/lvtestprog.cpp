@@ -1,7 +1,8 @@
 // A small program for launch tests. Run plainly, it appends one line ("ran" and its arguments) to
 // lvtestprog.txt beside itself and ends. With "/windows N title" it also opens N windows titled
 // "title 1" to "title N" and keeps them until it is ended or a minute has passed. Each start also
-// appends its folder and show command to lvtestprog_start.txt ("in <folder> show <n>").
+// appends its folder, show command and start counter to lvtestprog_start.txt
+// ("in <folder> show <n> qpc <QueryPerformanceCounter at start>").
 #include <windows.h>
 
 #include <cstdio>
@@ -34,7 +35,7 @@ void WriteRunLine(const char* commandLine)
     WriteLineBesideSelf("lvtestprog.txt", line);
 }
 
-void WriteStartLine()
+void WriteStartLine(LONGLONG started)
 {
     char folder[MAX_PATH] = "";
     GetCurrentDirectoryA(sizeof(folder), folder);
@@ -42,8 +43,8 @@ void WriteStartLine()
     startup.cb = sizeof(startup);
     GetStartupInfoA(&startup);
     const int show = (startup.dwFlags & STARTF_USESHOWWINDOW) ? startup.wShowWindow : -1;
-    char line[MAX_PATH + 40];
-    snprintf(line, sizeof(line), "in %s show %d", folder, show);
+    char line[MAX_PATH + 80];
+    snprintf(line, sizeof(line), "in %s show %d qpc %lld", folder, show, (long long)started);
     WriteLineBesideSelf("lvtestprog_start.txt", line);
 }
 
@@ -79,6 +80,8 @@ void OpenWindows(int count, const char* title)
 
 int main(int argc, char** argv)
 {
+    LARGE_INTEGER started;
+    QueryPerformanceCounter(&started);
     char commandLine[1000] = "";
     size_t used = 0;
     for (int i = 1; i < argc; i++) {
@@ -87,7 +90,7 @@ int main(int argc, char** argv)
             break;
         used += (size_t)written;
     }
-    WriteStartLine();
+    WriteStartLine(started.QuadPart);
     WriteRunLine(commandLine);
     if (argc >= 4 && !strcmp(argv[1], "/windows"))
         OpenWindows(atoi(argv[2]), argv[3]);
