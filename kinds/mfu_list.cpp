@@ -26,6 +26,12 @@ int CompareEntries(const void* a, const void* b)
     return CompareFileTime(&left->LastRun, &right->LastRun);
 }
 
+int IsExistingFile(const char* path)
+{
+    const DWORD attributes = GetFileAttributesA(path);
+    return attributes != INVALID_FILE_ATTRIBUTES && !(attributes & FILE_ATTRIBUTE_DIRECTORY);
+}
+
 FILETIME LocalNow()
 {
     SYSTEMTIME local;
@@ -266,11 +272,10 @@ int CMfuList::RebuildFromUserAssist()
         if (!rest)
             continue;
         rest += prefixLength;
+        // The records of the enclosing folders name no program.
         char path[MAX_PATH];
-        if (!SafeFormat(path, sizeof(path), "%s\\%s", user, rest) || !*user ||
-            GetFileAttributesA(path) == INVALID_FILE_ATTRIBUTES) {
-            if (!*common || !SafeFormat(path, sizeof(path), "%s\\%s", common, rest) ||
-                GetFileAttributesA(path) == INVALID_FILE_ATTRIBUTES)
+        if (!*user || !SafeFormat(path, sizeof(path), "%s\\%s", user, rest) || !IsExistingFile(path)) {
+            if (!*common || !SafeFormat(path, sizeof(path), "%s\\%s", common, rest) || !IsExistingFile(path))
                 continue;
         }
         Add(path, &time, 0);
