@@ -488,6 +488,17 @@ void CVarnelMenuItem_Shortcut::OnRClick(int* handled)
     CVarnelMenuItem_Popup::OnRClick(handled);
 }
 
+void CVarnelMenuItem_Shortcut::GettingKeyboardFocus()
+{
+    // The expander is passed over by the keyboard: it opens the full menu instead.
+    if (!Expander || !Bar || !Bar->Window) {
+        CVarnelMenuItem_Popup::GettingKeyboardFocus();
+        return;
+    }
+    PostMessageA(Bar->Window, WM_KEYDOWN, VK_UP, 0);
+    PostMessageA(Bar->Window, GetKindMessages().ExpandPersonalizedDelay, (WPARAM)Section, 0);
+}
+
 int CVarnelMenuItem_Shortcut::OrderKeyLength()
 {
     // The colon, the title and the closing mark.

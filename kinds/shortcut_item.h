@@ -50,6 +50,7 @@ public:
     void OnClick() override;
     void OnDblClick() override;
     void OnRClick(int* handled) override;
+    void GettingKeyboardFocus() override;
     LRESULT ProcessUserMessage(UINT message, WPARAM wParam, LPARAM lParam) override;
     HICON IconCallback(int effect) override;
 

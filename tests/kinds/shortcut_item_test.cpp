@@ -11,6 +11,8 @@
 #include "bar/bar_messages.h"
 #include "bar/menu_object.h"
 #include "bar/section/menu_section.h"
+#include "app/posted_objects.h"
+#include "kinds/section_kinds.h"
 #include "kinds/shell_folder_menu.h"
 #include "kinds/shortcut_item.h"
 #include "kinds/usage_data.h"
@@ -503,4 +505,57 @@ TEST(ShortcutLaunch, ARunningProgramComesForwardInsteadOfStartingAgain)
     WaitForSingleObject(process.hProcess, 5000);
     CloseHandle(process.hProcess);
     CloseHandle(process.hThread);
+}
+
+namespace {
+
+WPARAM g_handedMenu;
+LPARAM g_handedEntry;
+LRESULT CALLBACK HandOverOwner(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    if (message == RegisterWindowMessageA("WM_FOLDERMENUEXEPIDL")) {
+        g_handedMenu = wParam;
+        g_handedEntry = lParam;
+        return 0;
+    }
+    return CountingOwner(window, message, wParam, lParam);
+}
+
+}  // namespace
+
+TEST(ShortcutLaunch, AnEntryOfAFolderSectionIsHandedToTheMainWindow)
+{
+    lvtest::CBarTestOwner owner(HandOverOwner);
+    lvtest::CTempFolder folder;
+    folder.Write("entry.txt", "text");
+    CVarnelMenuObject* bar = new CVarnelMenuObject(owner.Window());
+    bar->NoSave = 1;
+    CVarnelMenuSection_Folder* section = new CVarnelMenuSection_Folder(bar, -1);
+    CShellFolderMenu* menu = new CShellFolderMenu(1);
+    ASSERT_EQ(1, menu->SetFolder(folder.Path().c_str()));
+    ASSERT_EQ(1, menu->Build());
+    CVarnelMenuItem_Shortcut* item = new CVarnelMenuItem_Shortcut(bar, section);
+    item->UpdateParents(bar, section);
+    EXPECT_EQ(1, item->Generated);
+    EXPECT_EQ(0, item->SetShortcutFromMenuEntry(menu, menu->GetMenu(), 5));  // no entry there
+    ASSERT_EQ(1, item->SetShortcutFromMenuEntry(menu, menu->GetMenu(), 0));
+    EXPECT_NE(nullptr, strstr(item->Title, "entry"));
+    g_handedMenu = 0;
+    g_volitleCloses = 0;
+    bar->Volatile = 1;
+    {
+        CLaunchSeamsSwap swap;
+        item->OnClick();
+        EXPECT_EQ(0u, g_calls.size());
+    }
+    EXPECT_TRUE(lvtest::PumpUntil([] { return g_handedMenu != 0 && g_volitleCloses == 1; }, 2000));
+    EXPECT_EQ((WPARAM)menu, g_handedMenu);
+    EXPECT_EQ((LPARAM)item->EntryData, g_handedEntry);
+    EXPECT_EQ(1, TakePostedObject(menu));  // announced before it was posted
+    menu->Release();                       // the reference the message carried
+    bar->Volatile = 0;
+    delete item;
+    EXPECT_EQ(0, menu->Release());
+    delete section;
+    bar->Release();
 }
