@@ -5,6 +5,7 @@
 #include <shlobj.h>
 
 
+#include <initializer_list>
 #include <string>
 #include <vector>
 
@@ -16,6 +17,7 @@
 #include "kinds/shell_folder_menu.h"
 #include "kinds/shortcut_item.h"
 #include "kinds/usage_data.h"
+#include "state/global_options.h"
 #include "test_support/bar_test_owner.h"
 #include "test_support/test_env.h"
 
@@ -558,4 +560,65 @@ TEST(ShortcutLaunch, AnEntryOfAFolderSectionIsHandedToTheMainWindow)
     EXPECT_EQ(0, menu->Release());
     delete section;
     bar->Release();
+}
+
+TEST(ShortcutItem, PersonalisedMenusHideProgramsNotRunSinceTheCutoff)
+{
+    const char* countKey =
+        "Software\\Microsoft\\Windows\\CurrentVersion\\Explorer\\UserAssist\\{75048700-EF1F-11D0-9888-006097DEACF9}\\Count";
+    RegDeleteKeyA(HKEY_CURRENT_USER, countKey);
+    const std::string sub = std::string(GetUserProgramsFolder()) + "\\LvSmartTest";
+    CreateDirectoryA(sub.c_str(), NULL);
+    const std::string oldProgram = sub + "\\old.lnk", newProgram = sub + "\\new.lnk";
+    for (const std::string& path : {oldProgram, newProgram})
+        CloseHandle(CreateFileA(path.c_str(), GENERIC_WRITE, 0, NULL, CREATE_ALWAYS, 0, NULL));
+    // The old one was last run long ago; the new one runs now.
+    struct {
+        DWORD first, runs;
+        FILETIME last;
+    } record = {14, 6, {0, 0x01000000}};
+    HKEY key;
+    ASSERT_EQ(ERROR_SUCCESS, RegCreateKeyExA(HKEY_CURRENT_USER, countKey, 0, NULL, 0, KEY_ALL_ACCESS, NULL, &key, NULL));
+    char name[] = "UEME_RUNPIDL:%csidl2%\\LvSmartTest\\old.lnk";
+    Rot13(name);
+    RegSetValueExA(key, name, 0, REG_BINARY, (const BYTE*)&record, sizeof(record));
+    RegCloseKey(key);
+    ASSERT_EQ(1, RecordProgramRun(newProgram.c_str()));
+
+    const GLOBALOPTIONS savedOptions = GlobalOptions;
+    GlobalOptions.SmartMenusEnabled = 1;
+    GlobalOptions.SmartMenus_Months = 1;
+    GlobalOptions.SmartMenus_Weeks = 0;
+    GlobalOptions.SmartMenus_Days = 0;
+    InvalidateSmartMenuCutoff();
+    CVarnelMenuObject* bar = new CVarnelMenuObject(NULL);
+    bar->NoSave = 1;
+    CVarnelMenuSection_Folder* section = new CVarnelMenuSection_Folder(bar, -1);
+    section->Personalized = 1;
+    const UINT update = RegisterWindowMessageA("UpdatePersonalizedData");
+    CVarnelMenuItem_Shortcut* items[2];
+    const std::string targets[2] = {oldProgram, newProgram};
+    for (int i = 0; i < 2; i++) {
+        items[i] = new CVarnelMenuItem_Shortcut(bar, section);
+        items[i]->UpdateParents(bar, section);
+        ASSERT_EQ(1, items[i]->SetShortcutFile("", targets[i].c_str(), "", "", "", 0));
+        items[i]->ProcessUserMessage(update, 1, 0);
+    }
+    EXPECT_EQ(1, items[0]->Hidden);
+    EXPECT_EQ(0, items[1]->Hidden);
+    const SIZE size = items[0]->CalcSize(0, 0);
+    EXPECT_EQ(0, size.cx);
+    EXPECT_EQ(0, size.cy);
+    items[0]->ProcessUserMessage(update, 0, 0);  // shown again
+    EXPECT_EQ(0, items[0]->Hidden);
+    for (CVarnelMenuItem_Shortcut* item : items)
+        delete item;
+    delete section;
+    bar->Release();
+    GlobalOptions = savedOptions;
+    InvalidateSmartMenuCutoff();
+    RegDeleteKeyA(HKEY_CURRENT_USER, countKey);
+    for (const std::string& path : {oldProgram, newProgram})
+        DeleteFileA(path.c_str());
+    RemoveDirectoryA(sub.c_str());
 }
