@@ -622,3 +622,34 @@ TEST(ShortcutItem, PersonalisedMenusHideProgramsNotRunSinceTheCutoff)
         DeleteFileA(path.c_str());
     RemoveDirectoryA(sub.c_str());
 }
+
+TEST(ShortcutLaunch, AShellLinkRunsTheProgramItNames)
+{
+    lvtest::CTempFolder folder;
+    const std::string program = folder.Path() + "\\lvtestprog.exe";
+    ASSERT_TRUE(CopyFileA(TestProgramPath().c_str(), program.c_str(), FALSE));
+    const std::string link = folder.Path() + "\\Run it.lnk";
+    CoInitialize(NULL);
+    IShellLinkA* shellLink = NULL;
+    ASSERT_EQ(S_OK, CoCreateInstance(CLSID_ShellLink, NULL, CLSCTX_INPROC_SERVER, IID_IShellLinkA, (void**)&shellLink));
+    shellLink->SetPath(program.c_str());
+    shellLink->SetArguments("via link");
+    IPersistFile* file = NULL;
+    ASSERT_EQ(S_OK, shellLink->QueryInterface(IID_IPersistFile, (void**)&file));
+    wchar_t wide[MAX_PATH];
+    MultiByteToWideChar(CP_ACP, 0, link.c_str(), -1, wide, MAX_PATH);
+    ASSERT_EQ(S_OK, file->Save(wide, TRUE));
+    file->Release();
+    shellLink->Release();
+
+    CVarnelMenuObject* bar = LoadOneShortcut(folder, "Item1.Shortcut.File=" + link + "\r\n");
+    CVarnelMenuItem_Shortcut* item = ShortcutAt(bar, 0);
+    ASSERT_NE(nullptr, item);
+    EXPECT_EQ(0, item->IsFolder);
+    item->OnClick();
+    const std::string log = folder.File("lvtestprog.txt");
+    EXPECT_TRUE(lvtest::PumpUntil([&] { return lvtest::ReadWholeFile(log).find("ran via link") != std::string::npos; },
+                                  10000))
+        << lvtest::ReadWholeFile(log);
+    bar->Release();
+}
