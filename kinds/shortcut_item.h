@@ -17,6 +17,10 @@ struct CShortcutLaunchSeams {
 };
 extern CShortcutLaunchSeams g_ShortcutLaunchSeams;
 
+// EnumWindows callback: collects the visible, unowned task windows whose program file's base
+// name equals programName (up to 100), for bringing a running program forward.
+BOOL CALLBACK CollectProgramWindowsProc(HWND window, LPARAM programName);
+
 enum {
     SHORTCUT_FIRST_SHELL_COMMAND = 10,
     SHORTCUT_LAST_SHELL_COMMAND = 999,  // below the item's own commands

@@ -94,6 +94,12 @@ TEST(ShortcutTarget, AnExtensionRunsItsRegisteredProgram)
     EXPECT_EQ(0, lstrcmpiA(program.c_str(), resolved));
     free(resolved);
     EXPECT_EQ(nullptr, LookupExtensionCommand("lvtest"));
+    RegDeleteKeyA(HKEY_CLASSES_ROOT, "LvTestFile\\shell\\open\\command");
+    RegDeleteKeyA(HKEY_CLASSES_ROOT, "LvTestFile\\shell\\open");
+    RegDeleteKeyA(HKEY_CLASSES_ROOT, "LvTestFile\\shell");
+    RegDeleteKeyA(HKEY_CLASSES_ROOT, "LvTestFile");
+    RegDeleteKeyA(HKEY_CLASSES_ROOT, ".lvtest");
+    EXPECT_EQ(nullptr, LookupExtensionCommand(".lvtest"));
     EXPECT_TRUE(IsBareProgramName("notepad.exe"));
     EXPECT_FALSE(IsBareProgramName("C:\\notepad.exe"));
     EXPECT_FALSE(IsBareProgramName("notepad.Exe"));
