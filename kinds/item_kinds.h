@@ -48,6 +48,7 @@ public:
     void InitMenu(HMENU menu) override;
     void UnInitMenu(HMENU menu) override;
     HMENU GetPopupMenu() override;
+    HWND CallConfigDialogEx(HWND parent) override;
 
     void BuildMenuObject();
     // Changes the type and rebuilds the menu object.
@@ -56,8 +57,12 @@ public:
     int GetMenuType() const { return m_menuType; }
 
 private:
+    static INT_PTR CALLBACK PageProc_Static(HWND page, UINT message, WPARAM wParam, LPARAM lParam);
+    INT_PTR PageProc(HWND page, UINT message, WPARAM wParam, LPARAM lParam);
+
     CIconMenu* m_menuObject;
     int m_menuType;
+    HWND m_page;
 };
 
 class CVarnelMenuItem_Plugin : public CVarnelMenuItem_Kind {

@@ -4,6 +4,7 @@
 
 #include <new>
 
+#include "app/app_services.h"
 #include "bar/menu_object.h"
 #include "kinds/shell_folder_menu.h"
 #include "kinds/window_list_menu.h"
@@ -22,7 +23,8 @@ const int WINDOW_ENTRIES_AFTER = 3;
 
 CVarnelMenuItem_SpecialMenu::CVarnelMenuItem_SpecialMenu(CVarnelMenuObject* bar, CVarnelMenuSection* section,
                                                          int index)
-    : CVarnelMenuItem_Kind(bar, section, index, "SpecialMenu", "Menu.Type"), m_menuObject(NULL), m_menuType(0)
+    : CVarnelMenuItem_Kind(bar, section, index, "SpecialMenu", "Menu.Type"), m_menuObject(NULL), m_menuType(0),
+      m_page(NULL)
 {
     if (bar && bar->LoadingSections && bar->IniReader) {
         char key[128];
@@ -32,7 +34,12 @@ CVarnelMenuItem_SpecialMenu::CVarnelMenuItem_SpecialMenu(CVarnelMenuObject* bar,
     BuildMenuObject();
 }
 
-CVarnelMenuItem_SpecialMenu::~CVarnelMenuItem_SpecialMenu() { delete m_menuObject; }
+CVarnelMenuItem_SpecialMenu::~CVarnelMenuItem_SpecialMenu()
+{
+    if (m_page && IsWindow(m_page))
+        DestroyWindow(m_page);
+    delete m_menuObject;
+}
 
 void CVarnelMenuItem_SpecialMenu::BuildMenuObject()
 {
@@ -157,3 +164,76 @@ int CVarnelMenuItem_SpecialMenu::TrackPopupMenu(int)
 }
 
 void CVarnelMenuItem_SpecialMenu::OnClick() { TrackPopupMenu(0); }
+
+namespace {
+
+const char PAGE_ITEM_PROP[] = "lpItem";
+const char PAGE_READY_PROP[] = "bInitalized!";
+
+}  // namespace
+
+HWND CVarnelMenuItem_SpecialMenu::CallConfigDialogEx(HWND parent)
+{
+    if (m_page && IsWindow(m_page)) {
+        SetForegroundWindow(m_page);
+        return m_page;
+    }
+    m_page = CreateDialogParamA(GetModuleHandleA(NULL), MAKEINTRESOURCEA(IDD_SPECIAL_MENU_PAGE), parent,
+                                PageProc_Static, (LPARAM)this);
+    if (m_page)
+        ShowWindow(m_page, SW_SHOW);
+    return m_page;
+}
+
+INT_PTR CALLBACK CVarnelMenuItem_SpecialMenu::PageProc_Static(HWND page, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    TrackActiveDialog(page, message, wParam);
+    if (message == WM_INITDIALOG)
+        SetPropA(page, PAGE_ITEM_PROP, (HANDLE)lParam);
+    CVarnelMenuItem_SpecialMenu* item = (CVarnelMenuItem_SpecialMenu*)GetPropA(page, PAGE_ITEM_PROP);
+    if (!item) {
+        // A page without its item has nothing to show.
+        if (message == WM_INITDIALOG)
+            DestroyWindow(page);
+        return FALSE;
+    }
+    return item->PageProc(page, message, wParam, lParam);
+}
+
+INT_PTR CVarnelMenuItem_SpecialMenu::PageProc(HWND page, UINT message, WPARAM wParam, LPARAM)
+{
+    switch (message) {
+    case WM_INITDIALOG: {
+        HWND types = GetDlgItem(page, IDC_SPECIAL_MENU_TYPE);
+        SendMessageA(types, CB_ADDSTRING, 0, (LPARAM) "Programs Menu");
+        SendMessageA(types, CB_ADDSTRING, 0, (LPARAM) "Running Applications List");
+        SendMessageA(types, CB_SETCURSEL, (m_menuType == 0 || m_menuType == 1) ? m_menuType : -1, 0);
+        SetPropA(page, PAGE_READY_PROP, (HANDLE)1);
+        return TRUE;
+    }
+    case WM_COMMAND:
+        if (!GetPropA(page, PAGE_READY_PROP))
+            return FALSE;
+        if (LOWORD(wParam) == IDC_SPECIAL_MENU_TYPE && HIWORD(wParam) == CBN_SELCHANGE) {
+            const int chosen = (int)SendDlgItemMessageA(page, IDC_SPECIAL_MENU_TYPE, CB_GETCURSEL, 0, 0);
+            if ((chosen == 0 || chosen == 1) && chosen != m_menuType) {
+                SetMenuType(chosen);
+                if (Bar)
+                    Bar->SetModified();
+            }
+            return TRUE;
+        }
+        if (LOWORD(wParam) == IDOK || LOWORD(wParam) == IDCANCEL) {
+            DestroyWindow(page);
+            return TRUE;
+        }
+        return FALSE;
+    case WM_DESTROY:
+        RemovePropA(page, PAGE_ITEM_PROP);
+        RemovePropA(page, PAGE_READY_PROP);
+        if (m_page == page)
+            m_page = NULL;
+        return FALSE;
+    }
+    return FALSE;
+}

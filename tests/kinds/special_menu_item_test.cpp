@@ -135,3 +135,28 @@ TEST(SpecialMenuItem, AProgramOfTheProgramsMenuRunsWhenChosen)
     DeleteFileA(program.c_str());
     RemoveDirectoryA(sub.c_str());
 }
+
+TEST(SpecialMenuItem, ThePageSwitchesTheMenuType)
+{
+    lvtest::CTempFolder folder;
+    CVarnelMenuObject* bar = LoadSpecialBar(folder, "", NULL);
+    CVarnelMenuItem_SpecialMenu* item = SpecialAt(bar);
+    ASSERT_NE(nullptr, item);
+    HWND page = item->CallConfigDialogEx(NULL);
+    ASSERT_NE(nullptr, page);
+    EXPECT_EQ(page, item->CallConfigDialogEx(NULL));  // opened once
+    HWND types = GetDlgItem(page, 1067);
+    ASSERT_NE(nullptr, types);
+    EXPECT_EQ(2, (int)SendMessageA(types, CB_GETCOUNT, 0, 0));
+    EXPECT_EQ(0, (int)SendMessageA(types, CB_GETCURSEL, 0, 0));
+    SendMessageA(types, CB_SETCURSEL, 1, 0);
+    SendMessageA(page, WM_COMMAND, MAKEWPARAM(1067, CBN_SELCHANGE), (LPARAM)types);
+    EXPECT_EQ(1, item->GetMenuType());
+    EXPECT_NE(nullptr, dynamic_cast<CWindowListMenu*>(item->GetMenuObject()));
+    SendMessageA(page, WM_COMMAND, IDOK, 0);
+    EXPECT_FALSE(IsWindow(page));
+    HWND again = item->CallConfigDialogEx(NULL);
+    EXPECT_NE(nullptr, again);
+    bar->Release();  // the item's page goes with it
+    EXPECT_FALSE(IsWindow(again));
+}
