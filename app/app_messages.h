@@ -4,6 +4,7 @@
 #include <windows.h>
 
 #include "bar/bar_messages.h"
+#include "kinds/kind_messages.h"
 #include "resources/resource.h"
 #include "state/state_messages.h"
 
@@ -71,8 +72,8 @@
 #define LVSTR_EXITVXCONVERTER "ExitVXConverter"
 #define LVSTR_ACTIVATETASKBAR "CMenuItem - ActivateTaskbar"
 #define LVSTR_V13TEST "v1.3 Test"
-#define LVSTR_INVOKESHORTCUTCOMMAND "WM_INVOKESHORTCUTCOMMAND"
-#define LVSTR_FOLDERMENUEXEPIDL "WM_FOLDERMENUEXEPIDL"
+#define LVSTR_INVOKESHORTCUTCOMMAND KINDSTR_INVOKESHORTCUTCOMMAND
+#define LVSTR_FOLDERMENUEXEPIDL KINDSTR_FOLDERMENUEXEPIDL
 #define LVSTR_SHOWTRAYICON "ShowTrayIcon"
 #define LVSTR_REMOVETEMPNOCLOSEVOLITLE "LV - WM_REMOVE_TEMP_NOCLOSEVOLITLE"
 #define LVSTR_SWAPITEMS "SwapItems (Behavior)"

@@ -53,3 +53,6 @@ void UpdateSkinImporter();
 void TellStatsMonitorBarsChanged(CStatsMonitor* monitor);
 // The window the item commands act on (the desktop's view the shell monitor keeps), or NULL.
 HWND GetCommandTargetWindow(CStatsMonitor* monitor);
+
+// A posted message is about to carry this object to the main window; 0 when it cannot be named.
+int ExpectPostedObject(const void* object);

@@ -18,7 +18,9 @@
 #include "bar/bar_placement.h"
 #include "bar/menu_object.h"
 #include "editor/editor_services.h"
+#include "kinds/mfu_list.h"
 #include "kinds/shell_folder_menu.h"
+#include "kinds/usage_data.h"
 #include "skin/skin_cache.h"
 #include "skin/skin_lists.h"
 #include "themes/theme_file.h"
@@ -64,7 +66,13 @@ WNDPROC GetHelperLinesProcedure() { return DefWindowProcA; }
 
 void GiveInstanceToComponents(HINSTANCE instance) { SetThemeBrowserInstance(instance); }
 void StartTrayServerEntry() {}
-void CreateMostUsedList() {}
+void CreateMostUsedList()
+{
+    delete MfuList;
+    MfuList = new (std::nothrow) CMfuList(HKEY_CURRENT_USER, MFU_MAIN_LIST_KEY, MFU_MAIN_MAX_ENTRIES);
+    if (MfuList)
+        MfuList->Load();
+}
 void GiveInstanceToTaskbarHiding(HINSTANCE instance) { SetTaskbarHelperInstance(instance); }
 void LoadOptions()
 {
@@ -74,6 +82,7 @@ void LoadOptions()
     hooks.IsStartWithWindowsEnabled = IsStartWithWindowsEnabled;
     hooks.SetStartWithWindows = SetStartWithWindows;
     hooks.RefreshTrayServer = RefreshTrayServer;
+    hooks.SetMfuReferenceTime = SetMfuReferenceTime;
     SetGlobalOptionsHooks(&hooks);
     LoadGlobalOptions();
 }
@@ -130,7 +139,14 @@ void DestroyDesktopHandlerBarAtEnd()
 }
 void DeleteEditorResources() {}
 void FreeSkinEditorSectionName() { FreeLastEditedSection(); }
-void SaveAndDeleteMostUsedList() {}
+void SaveAndDeleteMostUsedList()
+{
+    if (!MfuList)
+        return;
+    MfuList->Save();
+    delete MfuList;
+    MfuList = NULL;
+}
 void DestroyTrayIconObject()
 {
     delete TrayIcon;

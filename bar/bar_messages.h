@@ -108,6 +108,11 @@
 // Explorer's taskbar window, which some commands drive, and the class that lends its Start button.
 #define LV_SHELL_TRAY_CLASS "Shell_TrayWnd"
 #define LV_START_MENU_HOST_CLASS "NVSMHostWin"
+// Carry pointers; sections hand them to their items directly, never as window messages.
+#define BARSTR_BLOCKCOPIES "FolderMFU List - BlockCopies"
+#define BARSTR_UPDATESORTING "FolderAdv - Update Sorting"
+#define BARSTR_GETWRITEORDERLEN "FolderAdv - GetWriteOrderLen"
+#define BARSTR_WRITEORDERDATA "FolderAdv - WriteOrderdata"
 
 // Their identifiers, registered once.
 struct CBarMessages {

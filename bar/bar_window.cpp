@@ -228,6 +228,14 @@ int CVarnelMenuObject::IsUntrustedPointerMessage(UINT message, WPARAM wParam)
     // Notices about a bar name it by address: only a bar of ours, told from this thread.
     if (message == m.MenuObjectShowing || message == m.MenuObjectHiding)
         return IsSentFromAnotherThread() || !IsLiveBar((CVarnelMenuObject*)wParam);
+    // A path and a flag, or an order text or buffer, by address: sections give these to their
+    // items themselves.
+    static const UINT itemPointerMessages[] = {
+        RegisterWindowMessageA(BARSTR_BLOCKCOPIES), RegisterWindowMessageA(BARSTR_UPDATESORTING),
+        RegisterWindowMessageA(BARSTR_GETWRITEORDERLEN), RegisterWindowMessageA(BARSTR_WRITEORDERDATA)};
+    for (UINT pointerMessage : itemPointerMessages)
+        if (message == pointerMessage)
+            return 1;
     return 0;
 }
 

@@ -9,14 +9,20 @@
 
 namespace {
 
-void CaptureItemKeys(CVarnelMenuItem* item, CCarriedKeys& carried)
+void CaptureItemKeys(CVarnelMenuItem* item, CCarriedKeys& carried, const char* ownKey)
 {
     CVarnelMenuObject* bar = item->Bar;
     if (!bar || !bar->LoadingSections || !bar->IniReader)
         return;
     char prefix[32];
     SafeFormat(prefix, sizeof(prefix), "Item%i.", item->Index);
-    carried.Capture(bar->IniReader->GetFilePath(), item->IniSectionName, prefix, ITEM_BASE_KEYS, ITEM_BASE_KEY_COUNT,
+    const char* known[ITEM_BASE_KEY_COUNT + 1];
+    size_t count = 0;
+    for (; count < ITEM_BASE_KEY_COUNT; count++)
+        known[count] = ITEM_BASE_KEYS[count];
+    if (ownKey)
+        known[count++] = ownKey;
+    carried.Capture(bar->IniReader->GetFilePath(), item->IniSectionName, prefix, known, count,
                     bar->IniReader->GetFileSections());
 }
 
@@ -32,32 +38,11 @@ void WriteItemKeys(CVarnelMenuItem* item, const CCarriedKeys& carried, const cha
 
 }  // namespace
 
-CVarnelMenuItem_Shortcut::CVarnelMenuItem_Shortcut(CVarnelMenuObject* bar, CVarnelMenuSection* section, int index)
-    : CVarnelMenuItem_Popup(bar, section, index, 0)
-{
-    CaptureItemKeys(this, m_carried);
-}
-
-int CVarnelMenuItem_Shortcut::GetCustomItemName(char* out, size_t outSize)
-{
-    if (out)
-        SafeCopy(out, outSize, "Shortcut");
-    return 1;
-}
-
-int CVarnelMenuItem_Shortcut::SaveExternal()
-{
-    const int result = CVarnelMenuItem_Popup::SaveExternal();
-    if (Bar)
-        WriteItemKeys(this, m_carried, "Shortcut");
-    return result;
-}
-
 CVarnelMenuItem_Kind::CVarnelMenuItem_Kind(CVarnelMenuObject* bar, CVarnelMenuSection* section, int index,
-                                           const char* kindName)
+                                           const char* kindName, const char* ownKey)
     : CVarnelMenuItem(bar, section, index, NULL, -1), m_kindName(kindName)
 {
-    CaptureItemKeys(this, m_carried);
+    CaptureItemKeys(this, m_carried, ownKey);
 }
 
 int CVarnelMenuItem_Kind::GetCustomItemName(char* out, size_t outSize)
@@ -81,12 +66,6 @@ CVarnelMenuItem_Clock::CVarnelMenuItem_Clock(CVarnelMenuObject* bar, CVarnelMenu
 
 CVarnelMenuItem_Widget::CVarnelMenuItem_Widget(CVarnelMenuObject* bar, CVarnelMenuSection* section, int index)
     : CVarnelMenuItem_Kind(bar, section, index, "Widget")
-{
-}
-
-CVarnelMenuItem_SpecialMenu::CVarnelMenuItem_SpecialMenu(CVarnelMenuObject* bar, CVarnelMenuSection* section,
-                                                         int index)
-    : CVarnelMenuItem_Kind(bar, section, index, "SpecialMenu")
 {
 }
 

@@ -26,6 +26,12 @@ public:
 class CVarnelMenuSection_Folder : public CVarnelMenuSection_Kind {
 public:
     CVarnelMenuSection_Folder(CVarnelMenuObject* bar, int index);
+
+    // What the section's generated entries read of it.
+    int UseRecentList;  // the section lists the most used programs
+    int UsePinnedList;  // the section lists the pinned programs
+    int Personalized;   // rarely used entries hide
+    int ShowAll;        // the personalised menu is expanded
 };
 
 class CVarnelMenuSection_Systray : public CVarnelMenuSection_Kind {

@@ -1,6 +1,8 @@
 // A small program for launch tests. Run plainly, it appends one line ("ran" and its arguments) to
 // lvtestprog.txt beside itself and ends. With "/windows N title" it also opens N windows titled
-// "title 1" to "title N" and keeps them until it is ended or a minute has passed.
+// "title 1" to "title N" and keeps them until it is ended or a minute has passed. Each start also
+// appends its folder, show command and start counter to lvtestprog_start.txt
+// ("in <folder> show <n> qpc <QueryPerformanceCounter at start>").
 #include <windows.h>
 
 #include <cstdio>
@@ -9,21 +11,41 @@
 
 namespace {
 
-void WriteLineBesideSelf(const char* commandLine)
+void WriteLineBesideSelf(const char* fileName, const char* line)
 {
     char path[MAX_PATH];
     const DWORD length = GetModuleFileNameA(NULL, path, MAX_PATH);
     if (!length || length >= MAX_PATH)
         return;
     char* slash = strrchr(path, '\\');
-    if (!slash || (size_t)(slash + 1 - path) + sizeof("lvtestprog.txt") > sizeof(path))
+    if (!slash || (size_t)(slash + 1 - path) + strlen(fileName) + 1 > sizeof(path))
         return;
-    memcpy(slash + 1, "lvtestprog.txt", sizeof("lvtestprog.txt"));
+    memcpy(slash + 1, fileName, strlen(fileName) + 1);
     FILE* file = fopen(path, "a");
     if (!file)
         return;
-    fprintf(file, "ran %s\n", commandLine);
+    fprintf(file, "%s\n", line);
     fclose(file);
+}
+
+void WriteRunLine(const char* commandLine)
+{
+    char line[1100];
+    snprintf(line, sizeof(line), "ran %s", commandLine);
+    WriteLineBesideSelf("lvtestprog.txt", line);
+}
+
+void WriteStartLine(LONGLONG started)
+{
+    char folder[MAX_PATH] = "";
+    GetCurrentDirectoryA(sizeof(folder), folder);
+    STARTUPINFOA startup = {};
+    startup.cb = sizeof(startup);
+    GetStartupInfoA(&startup);
+    const int show = (startup.dwFlags & STARTF_USESHOWWINDOW) ? startup.wShowWindow : -1;
+    char line[MAX_PATH + 80];
+    snprintf(line, sizeof(line), "in %s show %d qpc %lld", folder, show, (long long)started);
+    WriteLineBesideSelf("lvtestprog_start.txt", line);
 }
 
 void OpenWindows(int count, const char* title)
@@ -42,7 +64,7 @@ void OpenWindows(int count, const char* title)
         ShowWindow(window, SW_SHOWNORMAL);
     }
     // The windows announce that they are up by the line written after them.
-    WriteLineBesideSelf("windows open");
+    WriteRunLine("windows open");
     const DWORD end = GetTickCount() + 60000;
     while ((LONG)(end - GetTickCount()) > 0) {
         MSG msg;
@@ -58,6 +80,8 @@ void OpenWindows(int count, const char* title)
 
 int main(int argc, char** argv)
 {
+    LARGE_INTEGER started;
+    QueryPerformanceCounter(&started);
     char commandLine[1000] = "";
     size_t used = 0;
     for (int i = 1; i < argc; i++) {
@@ -66,7 +90,8 @@ int main(int argc, char** argv)
             break;
         used += (size_t)written;
     }
-    WriteLineBesideSelf(commandLine);
+    WriteStartLine(started.QuadPart);
+    WriteRunLine(commandLine);
     if (argc >= 4 && !strcmp(argv[1], "/windows"))
         OpenWindows(atoi(argv[2]), argv[3]);
     return 0;
