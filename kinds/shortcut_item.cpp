@@ -20,6 +20,7 @@
 #include "resources/resource.h"
 #include "state/global_options.h"
 #include "support/ini_section.h"
+#include "support/ini_text_writer.h"
 #include "support/path_helpers.h"
 #include "support/safe_string.h"
 #include "support/text_helpers.h"
@@ -356,10 +357,10 @@ int CVarnelMenuItem_Shortcut::SaveExternal()
     const char* section = IniSectionName;
     char key[128];
 #define ITEM_KEY(name) (BuildString(key, sizeof(key), name), key)
-    WritePrivateProfileStringA(section, ITEM_KEY("Type"), "Shortcut", file);
-    WritePrivateProfileStringA(section, ITEM_KEY("Shortcut.File"), QuickLaunchKeyword ? "QuickLaunch" : Target, file);
+    WriteIniString(section, ITEM_KEY("Type"), "Shortcut", file);
+    WriteIniString(section, ITEM_KEY("Shortcut.File"), QuickLaunchKeyword ? "QuickLaunch" : Target, file);
     if (StartIn[0])
-        WritePrivateProfileStringA(section, ITEM_KEY("Shortcut.StartIn"), StartIn, file);
+        WriteIniString(section, ITEM_KEY("Shortcut.StartIn"), StartIn, file);
     if (RunAs)
         WritePrivateProfileInt(RunAs, section, ITEM_KEY("Shortcut.RunAs"), file);
     if (ForegroundIfRunning)
