@@ -53,6 +53,8 @@ while :; do
   line="$(grep -m1 "^step $n " "$result")" || break
   arguments="${line#"step $n "}"
   [[ "$arguments" =~ ^[A-Za-z0-9+\ ]+$ ]] || fail "step $n is not plain xdotool input: $arguments"
+  # Keys reach the window under the pointer only while X gives the focus to it (see the script).
+  [[ "$arguments" == key* ]] && python3 "$(dirname "$0")/x_focus_pointer_root.py" >/dev/null 2>&1
   # shellcheck disable=SC2086
   xdotool $arguments
   n=$((n + 1))

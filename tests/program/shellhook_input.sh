@@ -41,6 +41,8 @@ for entry in "${steps[@]}"; do
   IFS='|' read -r name action expected <<<"$entry"
   wait_line "^ready $name\$" "$first" || fail "the probe did not reach $name"
   first=20
+  # Keys reach the window under the pointer only while X gives the focus to it (see the script).
+  [[ "$action" == key* ]] && python3 "$(dirname "$0")/x_focus_pointer_root.py" >/dev/null 2>&1
   # shellcheck disable=SC2086
   xdotool $action
   if ! wait_line "^$name " 5 && [[ "$action" == key* ]]; then
