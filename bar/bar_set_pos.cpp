@@ -103,7 +103,8 @@ void CVarnelMenuObject::ApplyDockedPlacement(int* x, int* y, int* cx, int* cy)
 {
     const int W = MonitorSize.cx;
     const int H = MonitorSize.cy;
-    if (!AppBarRegistered) {
+    // A closing bar takes no strip again: nothing would give it back.
+    if (!AppBarRegistered && !Destroying) {
         GeometryLocked = 1;
         AppBarRegistered = AppBarRegister(Window, 1);
         GeometryLocked = 0;

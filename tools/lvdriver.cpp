@@ -14,7 +14,13 @@
 //                           lines into real input: a right click on the desktop and then the hot
 //                           key's message show the Desktop Menu at the pointer; hover, the popup
 //                           item's child menu and a click elsewhere are checked on the screen
+//   lvdriver appbar <file> <tag> <edge> <action> [<bar title>]  inside a Wine desktop: after the
+//                           action (query, close-bar: WM_CLOSE to the bar, close-main: WM_CLOSE
+//                           to the main window) registers an appbar of its own, asks the shell
+//                           for a full strip at the edge (0 left .. 3 bottom), removes itself and
+//                           writes "<tag> strip l t r b bar l t r b" (the bar's window, or none)
 #include <windows.h>
+#include <shellapi.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -767,6 +773,88 @@ int DesktopClick(const std::string& result)
     return 0;
 }
 
+// --- Application desktop toolbars ---------------------------------------------------------------
+
+// The strip the shell would give a new appbar at the edge, asked for across the whole edge.
+RECT QueryAppBarStrip(int edge)
+{
+    const int W = GetSystemMetrics(SM_CXSCREEN);
+    const int H = GetSystemMetrics(SM_CYSCREEN);
+    const int thick = 50;
+    RECT strip = {0, 0, W, H};
+    switch (edge) {
+    case ABE_LEFT: strip.right = thick; break;
+    case ABE_TOP: strip.bottom = thick; break;
+    case ABE_RIGHT: strip.left = W - thick; break;
+    default: strip.top = H - thick; break;
+    }
+    WNDCLASSA wc = {};
+    wc.lpfnWndProc = DefWindowProcA;
+    wc.hInstance = GetModuleHandleA(NULL);
+    wc.lpszClassName = "LunavexAppBarProbe";
+    RegisterClassA(&wc);
+    HWND window = CreateWindowExA(WS_EX_TOOLWINDOW, wc.lpszClassName, "appbar probe", WS_POPUP, 0, 0, 1, 1, NULL,
+                                  NULL, wc.hInstance, NULL);
+    APPBARDATA data = {};
+    data.cbSize = sizeof(data);
+    data.hWnd = window;
+    data.uCallbackMessage = WM_APP + 1;
+    if (!window || !SHAppBarMessage(ABM_NEW, &data)) {
+        if (window)
+            DestroyWindow(window);
+        SetRect(&strip, -1, -1, -1, -1);
+        return strip;
+    }
+    data.uEdge = edge;
+    data.rc = strip;
+    SHAppBarMessage(ABM_QUERYPOS, &data);
+    strip = data.rc;
+    SHAppBarMessage(ABM_REMOVE, &data);
+    DestroyWindow(window);
+    return strip;
+}
+
+struct CFindBarByTitle {
+    const char* title;
+    HWND found;
+};
+
+BOOL CALLBACK FindBarByTitleProc(HWND window, LPARAM param)
+{
+    CFindBarByTitle* find = reinterpret_cast<CFindBarByTitle*>(param);
+    char className[64] = "", title[128] = "";
+    GetClassNameA(window, className, sizeof(className));
+    GetWindowTextA(window, title, sizeof(title));
+    if (std::strcmp(className, "Velmora Toolbar") == 0 && std::strcmp(title, find->title) == 0 &&
+        IsWindowVisible(window))
+        find->found = window;
+    return find->found ? FALSE : TRUE;
+}
+
+int AppBarProbe(const std::string& result, const std::string& tag, int edge, const std::string& action,
+                const char* title)
+{
+    CFindBarByTitle find = {title ? title : "", NULL};
+    if (title)
+        EnumWindows(FindBarByTitleProc, reinterpret_cast<LPARAM>(&find));
+    if (action == "close-bar" && find.found) {
+        PostMessageA(find.found, WM_CLOSE, 0, 0);
+        find.found = NULL;
+    } else if (action == "close-main") {
+        HWND main = FindWindowA(MainClass, MainTitle);
+        if (main)
+            PostMessageA(main, WM_CLOSE, 0, 0);
+        find.found = NULL;
+    }
+    const RECT strip = QueryAppBarStrip(edge);
+    std::string bar = "none";
+    RECT r;
+    if (find.found && GetWindowRect(find.found, &r))
+        bar = RectText(r);
+    WriteLine(result, tag + " strip " + RectText(strip) + " bar " + bar);
+    return 0;
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -790,9 +878,12 @@ int main(int argc, char** argv)
         r = BarRequests();
     else if (scenario == "desktop-click" && argc > 2)
         r = DesktopClick(argv[2]);
+    else if (scenario == "appbar" && argc > 5)
+        r = AppBarProbe(argv[2], argv[3], std::atoi(argv[4]), argv[5], argc > 6 ? argv[6] : NULL);
     else
         std::printf("usage: lvdriver second-start | handover | still-starting | close | options | desktop-menu |\n"
-                    "               bar-requests | desktop-click <result file>\n");
+                    "               bar-requests | desktop-click <result file> |\n"
+                    "               appbar <result file> <tag> <edge> query|close-bar|close-main [<bar title>]\n");
     EndAllStarted();
     return r || Failures ? 1 : 0;
 }

@@ -264,6 +264,21 @@ TEST_F(BarDockingWindows, ClosingADockedBarUnregistersIt)
     EXPECT_EQ(0, Registered);
 }
 
+TEST_F(BarDockingWindows, AClosingBarTakesNoStripAgain)
+{
+    CVarnelMenuObject* bar = Shown(0, 100, 200, 30);
+    ASSERT_EQ(1, bar->DockToNearestSide());
+    bar->AppBarRegistered = 0;
+    Registered = 0;
+    bar->Destroying = 1;
+    bar->UpdatePos();
+    EXPECT_EQ(0, Registered);
+    EXPECT_EQ(0, bar->AppBarRegistered);
+    bar->Destroying = 0;
+    bar->UpdatePos();
+    EXPECT_EQ(1, Registered);
+}
+
 TEST_F(BarDockingWindows, MovesSnapToOtherBarsUnlessShiftIsHeld)
 {
     CVarnelMenuObject* b = Shown(500, 300, 200, 30);
