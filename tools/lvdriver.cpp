@@ -446,7 +446,7 @@ int Options()
 // --- The desktop menu ----------------------------------------------------------------------------
 
 struct CFindBar {
-    DWORD processId;
+    DWORD processId; // 0: any process
     const char* title;
     HWND found;
 };
@@ -459,7 +459,7 @@ BOOL CALLBACK FindBarProc(HWND window, LPARAM param)
     GetWindowTextA(window, title, sizeof(title));
     DWORD owner = 0;
     GetWindowThreadProcessId(window, &owner);
-    if (owner == find->processId && std::strncmp(className, "Velmora Toolbar", 15) == 0 &&
+    if ((!find->processId || owner == find->processId) && std::strncmp(className, "Velmora Toolbar", 15) == 0 &&
         std::strcmp(title, find->title) == 0)
         find->found = window;
     return find->found ? FALSE : TRUE;
@@ -814,42 +814,23 @@ RECT QueryAppBarStrip(int edge)
     return strip;
 }
 
-struct CFindBarByTitle {
-    const char* title;
-    HWND found;
-};
-
-BOOL CALLBACK FindBarByTitleProc(HWND window, LPARAM param)
-{
-    CFindBarByTitle* find = reinterpret_cast<CFindBarByTitle*>(param);
-    char className[64] = "", title[128] = "";
-    GetClassNameA(window, className, sizeof(className));
-    GetWindowTextA(window, title, sizeof(title));
-    if (std::strcmp(className, "Velmora Toolbar") == 0 && std::strcmp(title, find->title) == 0 &&
-        IsWindowVisible(window))
-        find->found = window;
-    return find->found ? FALSE : TRUE;
-}
-
 int AppBarProbe(const std::string& result, const std::string& tag, int edge, const std::string& action,
                 const char* title)
 {
-    CFindBarByTitle find = {title ? title : "", NULL};
-    if (title)
-        EnumWindows(FindBarByTitleProc, reinterpret_cast<LPARAM>(&find));
-    if (action == "close-bar" && find.found) {
-        PostMessageA(find.found, WM_CLOSE, 0, 0);
-        find.found = NULL;
+    HWND found = title ? FindBar(0, title) : NULL;
+    if (action == "close-bar" && found) {
+        PostMessageA(found, WM_CLOSE, 0, 0);
+        found = NULL;
     } else if (action == "close-main") {
         HWND main = FindWindowA(MainClass, MainTitle);
         if (main)
             PostMessageA(main, WM_CLOSE, 0, 0);
-        find.found = NULL;
+        found = NULL;
     }
     const RECT strip = QueryAppBarStrip(edge);
     std::string bar = "none";
     RECT r;
-    if (find.found && GetWindowRect(find.found, &r))
+    if (found && IsWindowVisible(found) && GetWindowRect(found, &r))
         bar = RectText(r);
     WriteLine(result, tag + " strip " + RectText(strip) + " bar " + bar);
     return 0;
