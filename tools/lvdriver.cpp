@@ -16,7 +16,8 @@
 //                           item's child menu and a click elsewhere are checked on the screen
 //   lvdriver appbar <file> <tag> <edge> <action> [<bar title>]  inside a Wine desktop: after the
 //                           action (query, close-bar: WM_CLOSE to the bar, close-main: WM_CLOSE
-//                           to the main window) registers an appbar of its own, asks the shell
+//                           to the main window, front / front-editor: a plain window, or one
+//                           marked "LVConfigDialog", in front for 2 s) registers an appbar of its own, asks the shell
 //                           for a full strip at the edge (0 left .. 3 bottom), removes itself and
 //                           writes "<tag> strip l t r b bar l t r b" (the bar's window, or none)
 #include <windows.h>
@@ -827,11 +828,31 @@ int AppBarProbe(const std::string& result, const std::string& tag, int edge, con
             PostMessageA(main, WM_CLOSE, 0, 0);
         found = NULL;
     }
+    // A plain window of ours in front for a while (front-editor: marked as an editor window).
+    HWND front = NULL;
+    if (action == "front" || action == "front-editor") {
+        front = CreateWindowExA(WS_EX_TOPMOST, "STATIC", "front probe", WS_POPUP | WS_VISIBLE, 600, 600, 100, 100,
+                                NULL, NULL, GetModuleHandleA(NULL), NULL);
+        if (front && action == "front-editor")
+            SetPropA(front, "LVConfigDialog", (HANDLE)1);
+        SetForegroundWindow(front);
+        const DWORD start = GetTickCount();
+        while (GetTickCount() - start < 2000) {
+            MSG msg;
+            while (PeekMessageA(&msg, NULL, 0, 0, PM_REMOVE))
+                DispatchMessageA(&msg);
+            Sleep(20);
+        }
+    }
     const RECT strip = QueryAppBarStrip(edge);
     std::string bar = "none";
     RECT r;
     if (found && IsWindowVisible(found) && GetWindowRect(found, &r))
         bar = RectText(r);
+    if (front) {
+        RemovePropA(front, "LVConfigDialog");
+        DestroyWindow(front);
+    }
     WriteLine(result, tag + " strip " + RectText(strip) + " bar " + bar);
     return 0;
 }
@@ -864,7 +885,8 @@ int main(int argc, char** argv)
     else
         std::printf("usage: lvdriver second-start | handover | still-starting | close | options | desktop-menu |\n"
                     "               bar-requests | desktop-click <result file> |\n"
-                    "               appbar <result file> <tag> <edge> query|close-bar|close-main [<bar title>]\n");
+                    "               appbar <result file> <tag> <edge> query|close-bar|close-main|front|front-editor\n"
+                    "               [<bar title>]\n");
     EndAllStarted();
     return r || Failures ? 1 : 0;
 }

@@ -94,4 +94,23 @@ wait_appbar "$free.* bar [0-9-]+ [0-9-]+ 1280 " 30 query "the autohide bar took 
 echo "ok autohide takes no strip"
 wait_appbar "$free" 20 close-main "the main window did not take WM_CLOSE"
 wait_lunavex_gone 30 || fail "Lunavex did not end"
+
+# Floating at the left edge with autohide: hidden but for the skin's 4 px, shown by the pointer on
+# them exactly where it was, hidden again when the pointer goes away.
+cp -r "$theme/." "$out/"
+sed -i 's/^LastPos\.x=40\r\?$/LastPos.x=0\r/; s/^\[Object\]\r\?$/&\nUseAutohide=1\r/' "$out/Bars/Toolbar.lvbar"
+sed -i 's/^\[General\]\r\?$/&\nPixelsToShowOnThisEdgeOnAutohide_Right=4\r/' "$out/Skins/Slate/Slate.lvskin"
+grep -q '^LastPos.x=0' "$out/Bars/Toolbar.lvbar" || fail "the bar file has no LastPos.x=40"
+wait_lunavex_gone 30 || fail "an earlier Lunavex is still there"
+start_lunavex_in_desktop
+wait_appbar "$free.* bar -[0-9]+ 40 4 [0-9]+$" 30 query "the autohide bar did not hide to its 4 px"
+xdotool mousemove 2 50
+wait_appbar "$free.* bar 0 40 [0-9]+ [0-9]+$" 20 query "the pointer on the 4 px did not show the bar where it was"
+xdotool mousemove 400 500
+# Behind an editor window the bar stays; behind a plain window it hides.
+wait_appbar "$free.* bar 0 40 [0-9]+ [0-9]+$" 5 front-editor "the bar hid behind an editor window"
+wait_appbar "$free.* bar -[0-9]+ 40 4 [0-9]+$" 20 front "the bar did not hide when the pointer went away"
+echo "ok autohide slides"
+wait_appbar "$free" 20 close-main "the main window did not take WM_CLOSE"
+wait_lunavex_gone 30 || fail "Lunavex did not end"
 echo "PASS"
