@@ -1,6 +1,7 @@
 // The bar's construction and destruction, reference counting and bookkeeping.
 #include "bar/bar_messages.h"
 #include "bar/menu_object.h"
+#include "support/monitors.h"
 
 #include <commctrl.h>
 
@@ -223,6 +224,11 @@ CVarnelMenuObject::~CVarnelMenuObject()
             SavePosition();
             SaveScreenshot(1);
         }
+    }
+    // Whatever placed the bar while it closed, its strip must not outlive it.
+    if (AppBarRegistered && Window) {
+        AppBarRegister(Window, 0);
+        AppBarRegistered = 0;
     }
     if (Window)
         RemovePropA(Window, BAR_OBJECT_PROPERTY);

@@ -6,6 +6,7 @@
 
 #include "skin/skin_data.h"
 
+#include "bar/bar_docking.h"
 #include "bar/bar_environment.h"
 #include "bar/bar_list.h"
 #include "bar/bar_placement.h"
@@ -102,7 +103,8 @@ void CVarnelMenuObject::ApplyDockedPlacement(int* x, int* y, int* cx, int* cy)
 {
     const int W = MonitorSize.cx;
     const int H = MonitorSize.cy;
-    if (!AppBarRegistered) {
+    // A closing bar takes no strip again: nothing would give it back.
+    if (!AppBarRegistered && !Destroying) {
         GeometryLocked = 1;
         AppBarRegistered = AppBarRegister(Window, 1);
         GeometryLocked = 0;
@@ -124,8 +126,10 @@ void CVarnelMenuObject::ApplyDockedPlacement(int* x, int* y, int* cx, int* cy)
     }
     AppBarData.cbSize = APPBAR_DATA_SIZE;
     AppBarData.hWnd = Window;
-    const int overhang[4] = {Skin ? Skin->DockedOverhang_Left : 0, Skin ? Skin->DockedOverhang_Top : 0,
-                             Skin ? Skin->DockedOverhang_Right : 0, Skin ? Skin->DockedOverhang_Bottom : 0};
+    const int overhang[4] = {Skin ? ClampOverhang(Skin->DockedOverhang_Left, *cx) : 0,
+                             Skin ? ClampOverhang(Skin->DockedOverhang_Top, *cy) : 0,
+                             Skin ? ClampOverhang(Skin->DockedOverhang_Right, *cx) : 0,
+                             Skin ? ClampOverhang(Skin->DockedOverhang_Bottom, *cy) : 0};
     RECT strip;
     const int edge = DockToEdge;
     if (UseAutohide) {

@@ -2,6 +2,7 @@
 // cursor to another monitor and goes through SetPos like every other move.
 #include "bar/menu_object.h"
 
+#include "bar/bar_docking.h"
 #include "bar/popup_sibling_bars.h"
 #include "skin/skin_data.h"
 #include "support/monitors.h"
@@ -13,7 +14,20 @@ int IsKeyDown(int key)
     return GetKeyState(key) < 0;
 }
 
-void SnapToEdges(CVarnelMenuObject*, int*, int*, int*, int*, int, int) {}
+// A linked bar moved with its group snaps the group's rectangle and keeps its place in it.
+void SnapToEdges(CVarnelMenuObject* bar, int* x, int* y, int* cx, int* cy, int bResize, int heightSteps, int groupMove)
+{
+    RECT rect = {*x, *y, *x + *cx, *y + *cy};
+    if (groupMove) {
+        CVarnelMenuObject::GetLinkedBarsRect(bar->LinkedPopupItem, &rect);
+        OffsetRect(&rect, *x - bar->LastPos.x, *y - bar->LastPos.y);
+    }
+    SnapInfo info;
+    if (!bar->FindSnapEdges(bar->Window, &info, &rect, bar->LinkedPopupItem))
+        return;
+    ApplySnap(&info, groupMove ? SNAP_GROUP_MOVE : bResize ? SNAP_RESIZE : SNAP_MOVE, &rect, heightSteps, x, y, cx,
+              cy);
+}
 
 // The other bars of the popup item follow the bar's edges; the bar's rectangle becomes what they
 // allow.
@@ -92,8 +106,9 @@ int CVarnelMenuObject::UserSetPos(int x, int y, int cx, int cy, int bResize, int
         result = SetPos(x, y, cx, cy, NULL, !bForce, 1, 0);
     } else {
         const int skipSnap = LinkedPopupItem ? IsKeyDown(VK_MENU) : IsKeyDown(VK_SHIFT);
+        const int groupMove = !bResize && LinkedPopupItem && !IsKeyDown(VK_SHIFT);
         if (!skipSnap)
-            SnapToEdges(this, &x, &y, &cx, &cy, bResize, heightSteps);
+            SnapToEdges(this, &x, &y, &cx, &cy, bResize, heightSteps, groupMove);
         UserMoved = 1;
         if (bResize) {
             if (DockToEdge == 2)
@@ -104,6 +119,10 @@ int CVarnelMenuObject::UserSetPos(int x, int y, int cx, int cy, int bResize, int
                 x = y = -1;
             result = SetPos(x, y, cx, cy, NULL, !bForce, 0, 0);
             RecalcRects(1, 1);
+        } else if (groupMove) {
+            POINT delta = {x - LastPos.x, y - LastPos.y};
+            MoveLinkedBars(LinkedPopupItem, &delta);
+            result = 1;
         } else {
             const int keptChanging = ChangingMonitor;
             if (monitorChanged)

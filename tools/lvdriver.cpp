@@ -16,7 +16,14 @@
 //                           item's child menu and a click elsewhere are checked on the screen
 //   lvdriver desktop-keys <file>   likewise with real key presses: the hot key, the arrows, Escape
 //                           and a key letter work the Desktop Menu
+//   lvdriver appbar <file> <tag> <edge> <action> [<bar title>]  inside a Wine desktop: after the
+//                           action (query, close-bar: WM_CLOSE to the bar, close-main: WM_CLOSE
+//                           to the main window, front / front-editor: a plain window, or one
+//                           marked "LVConfigDialog", in front for 2 s) registers an appbar of its own, asks the shell
+//                           for a full strip at the edge (0 left .. 3 bottom), removes itself and
+//                           writes "<tag> strip l t r b bar l t r b" (the bar's window, or none)
 #include <windows.h>
+#include <shellapi.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -442,7 +449,7 @@ int Options()
 // --- The desktop menu ----------------------------------------------------------------------------
 
 struct CFindBar {
-    DWORD processId;
+    DWORD processId; // 0: any process
     const char* title;
     HWND found;
 };
@@ -455,7 +462,7 @@ BOOL CALLBACK FindBarProc(HWND window, LPARAM param)
     GetWindowTextA(window, title, sizeof(title));
     DWORD owner = 0;
     GetWindowThreadProcessId(window, &owner);
-    if (owner == find->processId && std::strncmp(className, "Velmora Toolbar", 15) == 0 &&
+    if ((!find->processId || owner == find->processId) && std::strncmp(className, "Velmora Toolbar", 15) == 0 &&
         std::strcmp(title, find->title) == 0)
         find->found = window;
     return find->found ? FALSE : TRUE;
@@ -871,6 +878,89 @@ int DesktopClick(const std::string& result, bool keys)
     return 0;
 }
 
+// --- Application desktop toolbars ---------------------------------------------------------------
+
+// The strip the shell would give a new appbar at the edge, asked for across the whole edge.
+RECT QueryAppBarStrip(int edge)
+{
+    const int W = GetSystemMetrics(SM_CXSCREEN);
+    const int H = GetSystemMetrics(SM_CYSCREEN);
+    const int thick = 50;
+    RECT strip = {0, 0, W, H};
+    switch (edge) {
+    case ABE_LEFT: strip.right = thick; break;
+    case ABE_TOP: strip.bottom = thick; break;
+    case ABE_RIGHT: strip.left = W - thick; break;
+    default: strip.top = H - thick; break;
+    }
+    WNDCLASSA wc = {};
+    wc.lpfnWndProc = DefWindowProcA;
+    wc.hInstance = GetModuleHandleA(NULL);
+    wc.lpszClassName = "LunavexAppBarProbe";
+    RegisterClassA(&wc);
+    HWND window = CreateWindowExA(WS_EX_TOOLWINDOW, wc.lpszClassName, "appbar probe", WS_POPUP, 0, 0, 1, 1, NULL,
+                                  NULL, wc.hInstance, NULL);
+    APPBARDATA data = {};
+    data.cbSize = sizeof(data);
+    data.hWnd = window;
+    data.uCallbackMessage = WM_APP + 1;
+    if (!window || !SHAppBarMessage(ABM_NEW, &data)) {
+        if (window)
+            DestroyWindow(window);
+        SetRect(&strip, -1, -1, -1, -1);
+        return strip;
+    }
+    data.uEdge = edge;
+    data.rc = strip;
+    SHAppBarMessage(ABM_QUERYPOS, &data);
+    strip = data.rc;
+    SHAppBarMessage(ABM_REMOVE, &data);
+    DestroyWindow(window);
+    return strip;
+}
+
+int AppBarProbe(const std::string& result, const std::string& tag, int edge, const std::string& action,
+                const char* title)
+{
+    HWND found = title ? FindBar(0, title) : NULL;
+    if (action == "close-bar" && found) {
+        PostMessageA(found, WM_CLOSE, 0, 0);
+        found = NULL;
+    } else if (action == "close-main") {
+        HWND main = FindWindowA(MainClass, MainTitle);
+        if (main)
+            PostMessageA(main, WM_CLOSE, 0, 0);
+        found = NULL;
+    }
+    // A plain window of ours in front for a while (front-editor: marked as an editor window).
+    HWND front = NULL;
+    if (action == "front" || action == "front-editor") {
+        front = CreateWindowExA(WS_EX_TOPMOST, "STATIC", "front probe", WS_POPUP | WS_VISIBLE, 600, 600, 100, 100,
+                                NULL, NULL, GetModuleHandleA(NULL), NULL);
+        if (front && action == "front-editor")
+            SetPropA(front, "LVConfigDialog", (HANDLE)1);
+        SetForegroundWindow(front);
+        const DWORD start = GetTickCount();
+        while (GetTickCount() - start < 2000) {
+            MSG msg;
+            while (PeekMessageA(&msg, NULL, 0, 0, PM_REMOVE))
+                DispatchMessageA(&msg);
+            Sleep(20);
+        }
+    }
+    const RECT strip = QueryAppBarStrip(edge);
+    std::string bar = "none";
+    RECT r;
+    if (found && IsWindowVisible(found) && GetWindowRect(found, &r))
+        bar = RectText(r);
+    if (front) {
+        RemovePropA(front, "LVConfigDialog");
+        DestroyWindow(front);
+    }
+    WriteLine(result, tag + " strip " + RectText(strip) + " bar " + bar);
+    return 0;
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -896,9 +986,13 @@ int main(int argc, char** argv)
         r = DesktopClick(argv[2], false);
     else if (scenario == "desktop-keys" && argc > 2)
         r = DesktopClick(argv[2], true);
+    else if (scenario == "appbar" && argc > 5)
+        r = AppBarProbe(argv[2], argv[3], std::atoi(argv[4]), argv[5], argc > 6 ? argv[6] : NULL);
     else
         std::printf("usage: lvdriver second-start | handover | still-starting | close | options | desktop-menu |\n"
-                    "               bar-requests | desktop-click <result file> | desktop-keys <result file>\n");
+                    "               bar-requests | desktop-click <result file> | desktop-keys <result file> |\n"
+                    "               appbar <result file> <tag> <edge> query|close-bar|close-main|front|front-editor\n"
+                    "               [<bar title>]\n");
     EndAllStarted();
     return r || Failures ? 1 : 0;
 }
