@@ -136,10 +136,13 @@ void FinishMove(CVarnelMenuObject* bar, CVarnelMenuProperties* element, const CM
             remembered = newSection->Properties.LastWidth > 0 ? newSection->Properties.LastWidth : 0;
         }
     }
-    bar->RecalcRects(0, 1);
-    // The layout may have joined or removed either section meanwhile.
-    if (applied && oldSection && bar->GetSectionIndex(oldSection) >= 0 && bar->GetSectionIndex(newSection) >= 0)
-        oldSection->SetWidth(oldSection->Properties.LastWidth - newSection->Properties.LastWidth + remembered);
+    // The surviving old section gives back what the new one grew by; only that needs a layout
+    // of its own, which may also have joined or removed either section.
+    if (applied && oldSection) {
+        bar->RecalcRects(0, 1);
+        if (bar->GetSectionIndex(oldSection) >= 0 && bar->GetSectionIndex(newSection) >= 0)
+            oldSection->SetWidth(oldSection->Properties.LastWidth - newSection->Properties.LastWidth + remembered);
+    }
     bar->SetModifiedSilent();
     bar->RecalcRects(0, 1);
     bar->RecalcRects(1, 1);

@@ -63,6 +63,9 @@ void RunElementOrderBench(CBenchReport& report)
                 MoveElementDown(middle);
             up = !up;
         });
+        // The move lays the bar out three times; one layout is its floor.
+        BenchTime(report, "order: one layout of the bar (RecalcRects (1, 1)), the floor", 20,
+                  [&] { bar->RecalcRects(1, 1); });
         BenchTime(report, "order: BuildElementList of a 500-item bar", 200, [&] {
             FreeElementList(BuildElementList(bar, NULL));
         });
