@@ -199,17 +199,21 @@ TEST_F(ElementOrderTest, SecondSectionMergedUpLeavesItsLengthToTheFirst)
     ASSERT_EQ(3, bar->GetSectionCount());
     CVarnelMenuSection* first = bar->Sections[0];
     CVarnelMenuSection* second = bar->Sections[1];
-    // The removal adds the emptied section's length to the first's before the layout.
-    first->Properties.LastWidth = 60;
-    second->Properties.LastWidth = 40;
+    // The removal adds the emptied section's length to the first's; with the geometry held the
+    // layouts that follow leave the sum as it was given.
+    first->Properties.LastWidth = 300;
+    second->Properties.LastWidth = 200;
     first->Properties.bResizable = 1;
+    first->Properties.MaxItems = -1;
+    bar->GeometryLocked = 1;
     CVarnelMenuProperties* b1 = second->Items[0];
     ASSERT_EQ(1, b1->Common_MoveUp());
+    EXPECT_EQ(500, first->Properties.LastWidth);
+    bar->GeometryLocked = 0;
     EXPECT_EQ(2, bar->GetSectionCount());
     EXPECT_EQ(first, bar->Sections[0]);
     EXPECT_EQ(3, first->GetNumOfItems());
     EXPECT_EQ(first, static_cast<CVarnelMenuItem*>(b1)->Section);
-    EXPECT_GE(first->Properties.LastWidth, 100);
 }
 
 TEST_F(ElementOrderTest, NeighbouringItemsOfTwoSectionsCrossTheBorder)
