@@ -61,3 +61,28 @@ CVarnelMenuObject* RunCreateNewBarDlg(HWND)
 }
 
 void SelectBarInThemeTree(CVarnelMenuObject*) {}
+
+void RedrawElementLists(void*) {}
+void ShowThemeEditor() {}
+
+void* FindThemeTreeItem(void*, int, void*)
+{
+    return NULL;
+}
+
+void* SelectThemeTreeItem(void* node, int)
+{
+    return node;
+}
+
+void* InsertSectionInThemeTree(CVarnelMenuSection*, void*, int)
+{
+    return NULL;
+}
+
+void SortThemeTreeChildren(void*) {}
+
+int GetThemeEditorSectionPage()
+{
+    return 0;
+}

@@ -58,3 +58,14 @@ int OnBehaviorTypeSelected(CVarnelMenuItem* item, HWND combo);
 CVarnelMenuObject* RunCreateNewBarDlg(HWND owner);
 // Selects a bar in the theme tree; nothing while the tree is closed.
 void SelectBarInThemeTree(CVarnelMenuObject* bar);
+
+// The editors' element lists and theme tree after an element moved or was copied. Nodes are the
+// tree's HTREEITEM handles; NULL while the tree is closed.
+void RedrawElementLists(void* element);
+void ShowThemeEditor();
+void* FindThemeTreeItem(void* object, int recurse, void* start);
+void* SelectThemeTreeItem(void* node, int page);
+void* InsertSectionInThemeTree(CVarnelMenuSection* section, void* parent, int sortFlag);
+void SortThemeTreeChildren(void* node);
+// The page the theme editor last showed for a section.
+int GetThemeEditorSectionPage();

@@ -3,24 +3,14 @@
 
 #include "bar/bar_list.h"
 #include "bar/bar_menu_titles.h"
+#include "bar/element_order.h"
 #include "bar/item/item_pages.h"
 #include "bar/menu_object.h"
 #include "bar/section/menu_section.h"
 
-int CVarnelMenuItem::Common_MoveUp() { return 0; }
-int CVarnelMenuItem::Common_MoveDown() { return 0; }
-// Splitting a section at a later item belongs to the element order; an item that is already
-// first of its section starts or stops its section's group.
-void CVarnelMenuItem::Common_SetStartOfGroup(int bStart, int bUpdate)
-{
-    if (!Section || Section->GetIndex(this) != 0)
-        return;
-    Section->Properties.StartOfGroup = bStart ? 1 : 0;
-    if (bUpdate && Bar) {
-        Bar->RecalcRects(0, 1);
-        Bar->RecalcRects(1, 1);
-    }
-}
+int CVarnelMenuItem::Common_MoveUp() { return MoveElementUp(this); }
+int CVarnelMenuItem::Common_MoveDown() { return MoveElementDown(this); }
+void CVarnelMenuItem::Common_SetStartOfGroup(int bStart, int bUpdate) { SetItemStartOfGroup(this, bStart, bUpdate); }
 HMENU CVarnelMenuItem::InitContextMenu(HMENU menu)
 {
     BuildItemMenuTitle(Title, 0, 1);

@@ -106,6 +106,17 @@ CVarnelMenuObject* CBarWindowFixture::NewBar()
     return bar;
 }
 
+CVarnelMenuObject* CBarWindowFixture::LoadBar(const std::string& path)
+{
+    std::string skin = SampleSkinPath();
+    CVarnelMenuObject* bar = NewBar();
+    Forget(bar);
+    bar->Skin = NULL;
+    bar->LoadTheme(const_cast<char*>(path.c_str()), 0, const_cast<char*>(skin.c_str()));
+    bar->NoSave = 1;
+    return bar;
+}
+
 void CBarWindowFixture::Forget(CVarnelMenuObject* bar)
 {
     m_bars.erase(std::remove(m_bars.begin(), m_bars.end(), bar), m_bars.end());

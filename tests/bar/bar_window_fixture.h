@@ -31,6 +31,9 @@ public:
     // A new bar with a window (hidden), listed, with a plain skin; the fixture releases what is
     // left of it at the end.
     CVarnelMenuObject* NewBar();
+    // A bar with a window loaded from the bar file with the sample skin, not shown and never
+    // saved; the caller releases it.
+    CVarnelMenuObject* LoadBar(const std::string& path);
     // Forgets a bar the test let go itself.
     void Forget(CVarnelMenuObject* bar);
     HWND Owner() const { return m_owner; }
