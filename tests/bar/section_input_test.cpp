@@ -110,6 +110,9 @@ protected:
         g_SectionInputSeams.TrackMenu = TestTrackMenu;
         g_SectionInputSeams.DetectDrag = TestDetectDrag;
         g_SectionInputSeams.DragItem = TestDragItem;
+        // Items ask where the real pointer is: an earlier test on this screen may have left it
+        // over the bars these tests make.
+        SetCursorPos(GetSystemMetrics(SM_CXSCREEN) - 1, GetSystemMetrics(SM_CYSCREEN) - 1);
     }
     void TearDown() override
     {
