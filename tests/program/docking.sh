@@ -101,6 +101,8 @@ cp -r "$theme/." "$out/"
 sed -i 's/^LastPos\.x=40\r\?$/LastPos.x=0\r/; s/^\[Object\]\r\?$/&\nUseAutohide=1\r/' "$out/Bars/Toolbar.lvbar"
 sed -i 's/^\[General\]\r\?$/&\nPixelsToShowOnThisEdgeOnAutohide_Right=4\r/' "$out/Skins/Slate/Slate.lvskin"
 grep -q '^LastPos.x=0' "$out/Bars/Toolbar.lvbar" || fail "the bar file has no LastPos.x=40"
+# A pointer left over the bar's place (by an earlier run on this display) would keep it shown.
+xdotool mousemove 600 700
 wait_lunavex_gone 30 || fail "an earlier Lunavex is still there"
 start_lunavex_in_desktop
 wait_appbar "$free.* bar -[0-9]+ 40 4 [0-9]+$" 30 query "the autohide bar did not hide to its 4 px"
