@@ -19,7 +19,8 @@
 //   lvdriver appbar <file> <tag> <edge> <action> [<bar title>]  inside a Wine desktop: after the
 //                           action (query, close-bar: WM_CLOSE to the bar, close-main: WM_CLOSE
 //                           to the main window, front / front-editor: a plain window, or one
-//                           marked "LVConfigDialog", in front for 2 s) registers an appbar of its own, asks the shell
+//                           marked "LVConfigDialog", in front for 2 s with the pointer moved
+//                           to 400, 500) registers an appbar of its own, asks the shell
 //                           for a full strip at the edge (0 left .. 3 bottom), removes itself and
 //                           writes "<tag> strip l t r b bar l t r b" (the bar's window, or none)
 #include <windows.h>
@@ -940,6 +941,8 @@ int AppBarProbe(const std::string& result, const std::string& tag, int edge, con
         if (front && action == "front-editor")
             SetPropA(front, "LVConfigDialog", (HANDLE)1);
         SetForegroundWindow(front);
+        // The pointer leaves the bars only once the window is in front.
+        SetCursorPos(400, 500);
         const DWORD start = GetTickCount();
         while (GetTickCount() - start < 2000) {
             MSG msg;

@@ -101,16 +101,48 @@ cp -r "$theme/." "$out/"
 sed -i 's/^LastPos\.x=40\r\?$/LastPos.x=0\r/; s/^\[Object\]\r\?$/&\nUseAutohide=1\r/' "$out/Bars/Toolbar.lvbar"
 sed -i 's/^\[General\]\r\?$/&\nPixelsToShowOnThisEdgeOnAutohide_Right=4\r/' "$out/Skins/Slate/Slate.lvskin"
 grep -q '^LastPos.x=0' "$out/Bars/Toolbar.lvbar" || fail "the bar file has no LastPos.x=40"
+# A pointer left over the bar's place (by an earlier run on this display) would keep it shown.
+xdotool mousemove 600 700
 wait_lunavex_gone 30 || fail "an earlier Lunavex is still there"
 start_lunavex_in_desktop
 wait_appbar "$free.* bar -[0-9]+ 40 4 [0-9]+$" 30 query "the autohide bar did not hide to its 4 px"
 xdotool mousemove 2 50
 wait_appbar "$free.* bar 0 40 [0-9]+ [0-9]+$" 20 query "the pointer on the 4 px did not show the bar where it was"
-xdotool mousemove 400 500
-# Behind an editor window the bar stays; behind a plain window it hides.
+# The pointer goes away behind an editor window: the bar stays; behind a plain window it hides.
 wait_appbar "$free.* bar 0 40 [0-9]+ [0-9]+$" 5 front-editor "the bar hid behind an editor window"
 wait_appbar "$free.* bar -[0-9]+ 40 4 [0-9]+$" 20 front "the bar did not hide when the pointer went away"
 echo "ok autohide slides"
+wait_appbar "$free" 20 close-main "the main window did not take WM_CLOSE"
+wait_lunavex_gone 30 || fail "Lunavex did not end"
+
+# The Quick Bar (at 40, 40, freely resizable): its left border dropped with the pointer at x 6
+# snaps to the screen's left edge, its right edge staying; with Shift held it stays where dropped.
+cp -r "$theme/." "$out/"
+sed -i 's/^\[Object\]\r\?$/&\nFreeResizing=1\r/' "$out/Bars/Toolbar.lvbar"
+wait_lunavex_gone 30 || fail "an earlier Lunavex is still there"
+start_lunavex_in_desktop
+wait_appbar "$free.* bar 40 40 [0-9]+ [0-9]+$" 30 query "the Quick Bar is not at 40, 40"
+right="$(tail -n 1 "$result" | awk '{print $10}')"
+xdotool mousemove 41 55 mousedown 1
+sleep 0.3
+xdotool mousemove 30 55
+sleep 0.3
+xdotool mousemove 6 55
+sleep 0.3
+xdotool mouseup 1
+wait_appbar "$free.* bar 0 40 $right [0-9]+$" 20 query "the left border dropped 6 px from the edge did not snap to it"
+echo "ok resize snaps"
+# Again from the edge, with Shift held at the drop: the border stays where it was dropped (5: the
+# pointer holds it 1 px in).
+xdotool mousemove 1 55 mousedown 1
+sleep 0.3
+xdotool mousemove 20 55
+sleep 0.3
+xdotool keydown shift mousemove 6 55
+sleep 0.3
+xdotool mouseup 1 keyup shift
+wait_appbar "$free.* bar 5 40 $right [0-9]+$" 20 query "with Shift held the border did not stay where dropped"
+echo "ok Shift keeps the drop"
 wait_appbar "$free" 20 close-main "the main window did not take WM_CLOSE"
 wait_lunavex_gone 30 || fail "Lunavex did not end"
 echo "PASS"
