@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "bar/bar_list.h"
+#include "bar/bar_messages.h"
 #include "bar/item/menu_item.h"
 #include "bar/menu_object.h"
 #include "bar/section/menu_section.h"
@@ -28,6 +29,12 @@ int HasFileNames(IDataObject* data)
     return count > 0;
 }
 
+void CALLBACK DragHoverTimerProc(HWND window, UINT, UINT_PTR id, DWORD)
+{
+    KillTimer(window, id);
+    GetDragDropObject()->HoverTimer();
+}
+
 int NameIs(CVarnelMenuSection* section, const char* name)
 {
     char buffer[ELEMENT_NAME_SIZE] = "";
@@ -40,7 +47,7 @@ int NameIs(CVarnelMenuSection* section, const char* name)
 CVarnelDragDropObject::CVarnelDragDropObject(int bTreeMode)
     : TargetSection(NULL), InsertAfter(NULL), NewElementType(0), HoverItem(NULL), RefCount(1), TreeWindow(NULL),
       InternalDrag(0), DragItem(NULL), DragSection(NULL), TreeMode(bTreeMode ? 1 : 0), RejectData(0),
-      m_allowedEffects(DROPEFFECT_MOVE)
+      m_allowedEffects(DROPEFFECT_MOVE), m_hoverWindow(NULL)
 {
     OleInitialize(NULL);
 }
@@ -161,6 +168,32 @@ int CVarnelDragDropObject::HitTestReal(POINT screen, CVarnelMenuSection** sectio
     return 1;
 }
 
+void CVarnelDragDropObject::SetHoverTimer(CVarnelMenuItem* item)
+{
+    if (item == HoverItem)
+        return;
+    HoverItem = item;
+    if (InternalDrag)
+        return;
+    if (m_hoverWindow)
+        KillTimer(m_hoverWindow, DRAG_HOVER_TIMER_ID);
+    m_hoverWindow = NULL;
+    if (item && item->Bar && item->Bar->Window) {
+        m_hoverWindow = item->Bar->Window;
+        SetTimer(m_hoverWindow, DRAG_HOVER_TIMER_ID, DRAG_HOVER_TIMER_MS, DragHoverTimerProc);
+    }
+}
+
+void CVarnelDragDropObject::HoverTimer()
+{
+    if (m_hoverWindow)
+        KillTimer(m_hoverWindow, DRAG_HOVER_TIMER_ID);
+    m_hoverWindow = NULL;
+    // The item may have gone while the timer ran.
+    if (HoverItem && IsLiveItem(HoverItem))
+        HoverItem->DragHover();
+}
+
 void CVarnelDragDropObject::SetHilight(CVarnelMenuItem* insertAfter, CVarnelMenuSection* section)
 {
     CVarnelMenuSection* old = TargetSection;
@@ -217,7 +250,7 @@ STDMETHODIMP CVarnelDragDropObject::DragOver(DWORD, POINTL pt, DWORD* effect)
     CVarnelMenuItem* hovered;
     POINT screen = {pt.x, pt.y};
     HitTestReal(screen, &section, &insertAfter, &hovered);
-    HoverItem = hovered;
+    SetHoverTimer(hovered);
     *effect = AcceptedEffect(section, offered);
     if (*effect == DROPEFFECT_NONE)
         SetHilight(NULL, NULL);
@@ -228,13 +261,14 @@ STDMETHODIMP CVarnelDragDropObject::DragOver(DWORD, POINTL pt, DWORD* effect)
 
 STDMETHODIMP CVarnelDragDropObject::DragLeave()
 {
+    SetHoverTimer(NULL);
     SetHilight(NULL, NULL);
     return S_OK;
 }
 
 STDMETHODIMP CVarnelDragDropObject::Drop(IDataObject*, DWORD, POINTL pt, DWORD* effect)
 {
-    HoverItem = NULL;
+    SetHoverTimer(NULL);
     DropHandled = 1;
     const DWORD offered = effect ? *effect : DROPEFFECT_NONE;
     CVarnelMenuSection* section;
@@ -316,6 +350,7 @@ int CVarnelDragDropObject::DoDragDrop(CVarnelMenuItem* item)
 
 CVarnelDragDropObject* GetDragDropObject()
 {
-    static CVarnelDragDropObject shared(0);
-    return &shared;
+    // Never destroyed: OLE is not to be shut down from the process's exit code.
+    static CVarnelDragDropObject* shared = new CVarnelDragDropObject(0);
+    return shared;
 }

@@ -49,6 +49,10 @@ public:
     // end, (CVarnelMenuItem*)-1 for the start) and the item under it; 0 when no section is hit.
     int HitTestReal(POINT screen, CVarnelMenuSection** section, CVarnelMenuItem** insertAfter,
                     CVarnelMenuItem** hovered);
+    // Restarts the hover timer for a newly hovered item (stops it for none); when it fires the
+    // item's DragHover runs. Only drags from outside hover.
+    void SetHoverTimer(CVarnelMenuItem* item);
+    void HoverTimer();
     // Moves the marker to the insertion point of section (NULL: no marker).
     void SetHilight(CVarnelMenuItem* insertAfter, CVarnelMenuSection* section);
 
@@ -68,7 +72,8 @@ private:
     // The effect a drag over this section gets; DROPEFFECT_NONE when it takes nothing.
     DWORD AcceptedEffect(CVarnelMenuSection* section, DWORD offered);
     DWORD m_allowedEffects;
+    HWND m_hoverWindow;
 };
 
-// The bars' shared object (bar mode), made on first use.
+// The bars' shared object (bar mode), made on first use; it lives as long as the process.
 CVarnelDragDropObject* GetDragDropObject();

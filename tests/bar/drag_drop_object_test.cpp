@@ -198,3 +198,41 @@ TEST_F(DragDropObjectTest, ItemDropsInsideItsSectionOnly)
     EXPECT_EQ((DWORD)DROPEFFECT_NONE, effect);
     EXPECT_EQ(S_OK, object.DragLeave());
 }
+
+namespace {
+
+class CHoverItem : public CVarnelMenuItem {
+public:
+    CHoverItem(CVarnelMenuObject* bar, CVarnelMenuSection* section) : CVarnelMenuItem(bar, section, "hover") {}
+    void DragHover() override { ++hovers; }
+    int hovers = 0;
+};
+
+} // namespace
+
+TEST_F(DragDropObjectTest, AnOutsideDragRestingOnAnItemLetsItHover)
+{
+    CHoverItem* item = new CHoverItem(m_bar, m_section);
+    item->SetItemTitle("hover", 0);
+    ASSERT_EQ(1, m_section->InsertItem(-1, item));
+    m_bar->RecalcRects(1, 1);
+    CVarnelDragDropObject* shared = GetDragDropObject();
+    shared->RejectData = 1;
+    DWORD effect = DROPEFFECT_LINK;
+
+    // Leaving before the delay: no hover.
+    ASSERT_EQ(S_OK, shared->DragOver(MK_LBUTTON, ItemPoint(item, 0.5), &effect));
+    EXPECT_EQ(item, shared->HoverItem);
+    shared->DragLeave();
+    lvtest::PumpFor(1700);
+    EXPECT_EQ(0, item->hovers);
+
+    // Resting on it: it hovers once.
+    ASSERT_EQ(S_OK, shared->DragOver(MK_LBUTTON, ItemPoint(item, 0.5), &effect));
+    EXPECT_TRUE(lvtest::PumpUntil([&] { return item->hovers == 1; }, 4000));
+    lvtest::PumpFor(200);
+    EXPECT_EQ(1, item->hovers);
+    shared->DragLeave();
+    shared->RejectData = 0;
+    EXPECT_EQ(nullptr, shared->HoverItem);
+}
