@@ -6,6 +6,7 @@
 
 #include "app/app_services.h"
 #include "bar/bar_list.h"
+#include "bar/drag_drop_object.h"
 #include "bar/tab_order.h"
 #include "skin/skin_cache.h"
 #include "state/global_state.h"
@@ -17,6 +18,8 @@
 void CVarnelMenuObject::OnWindowCreated()
 {
     AddBarWindow(Window);
+    DropTarget = GetDragDropObject();
+    DropTarget->Register(Window);
     if (!::IsThemeLoading()) {
         AddBarToTabOrder(this);
         RequestHiddenTaskbarUpdate();
@@ -26,6 +29,9 @@ void CVarnelMenuObject::OnWindowCreated()
 void CVarnelMenuObject::OnWindowClosing()
 {
     RemoveBarFromTabOrder(this);
+    if (DropTarget && Window)
+        DropTarget->Revoke(Window);
+    DropTarget = NULL;
     if (Window)
         RemoveBarWindow(Window);
 }

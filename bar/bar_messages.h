@@ -19,6 +19,9 @@
 #define VOLATILE_CLOSE_TIMER_MS 100
 #define AUTOHIDE_SLIDE_TIMER_ID 7535
 #define AUTOHIDE_CHECK_TIMER_ID 7536
+// A drag resting on an item lets it open its popup (on the hovered item's bar window).
+#define DRAG_HOVER_TIMER_ID 3974
+#define DRAG_HOVER_TIMER_MS 1500
 
 // The bar window classes.
 #define LV_TOOLBAR_CLASS "Velmora Toolbar"

@@ -6,6 +6,7 @@
 #include "app/app_services.h"
 #include "bar/bar_link_menu.h"
 #include "bar/bar_list.h"
+#include "bar/drag_drop_object.h"
 #include "bar/bar_messages.h"
 #include "bar/item/menu_item.h"
 #include "bar/section/menu_section.h"
@@ -76,6 +77,9 @@ void CALLBACK CVarnelMenuObject::ItemHoverDelayTimerProc(HWND window, UINT, UINT
         return;
     CVarnelMenuItem* item = bar->HoverDelayItem;
     bar->HoverDelayItem = NULL;
+    // During an item drag the drag's own hover timer opens popups.
+    if (GetDragDropObject()->IsInInternalDragDrop())
+        return;
     if (!item || !bar->IsLiveItemOfBar(item) || !item->Section || bar->Moving || item->GetPopupDelay() < 0)
         return;
     POINT pt;

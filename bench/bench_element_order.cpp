@@ -1,4 +1,5 @@
-// Element order figures: one element moved up on a loaded bar of 500 items in two sections.
+// Element order and drag figures on a loaded bar of 500 items in two sections: one element
+// moved up, the element list, and a drag moving over it.
 #include "bench.h"
 
 #include <cstdio>
@@ -6,6 +7,7 @@
 #include <string>
 
 #include "app/startup.h"
+#include "bar/drag_drop_object.h"
 #include "bar/element_order.h"
 #include "bar/item/menu_item.h"
 #include "bar/menu_object.h"
@@ -32,6 +34,34 @@ std::string WriteBarFile(const std::string& skinPath)
     fwrite(text.data(), 1, text.size(), file);
     fclose(file);
     return path;
+}
+
+// An item drag over the shown bar: each step crosses into the other half of an item, so that the
+// marker moves every time.
+void TimeDragOver(CBenchReport& report, CVarnelMenuObject* bar, CVarnelMenuSection* section)
+{
+    SetWindowPos(bar->Window, HWND_TOPMOST, 0, 0, 1000, 40, SWP_NOACTIVATE | SWP_SHOWWINDOW);
+    bar->RecalcRects(1, 1);
+    CVarnelMenuItem* item = section->Items[section->FirstVisible + 2];
+    RECT r;
+    item->GetRealItemRect(&r);
+    POINT points[2] = {{r.left + (r.right - r.left) / 4, (r.top + r.bottom) / 2},
+                       {r.right - (r.right - r.left) / 4, (r.top + r.bottom) / 2}};
+    ClientToScreen(bar->Window, &points[0]);
+    ClientToScreen(bar->Window, &points[1]);
+    CVarnelDragDropObject object(0);
+    object.InternalDrag = 1;
+    object.DragItem = section->Items[0];
+    int step = 0;
+    BenchTime(report, "order: DragOver with its marker on a 500-item bar", 500, [&] {
+        POINTL pt = {points[step & 1].x, points[step & 1].y};
+        DWORD effect = DROPEFFECT_MOVE;
+        object.DragOver(MK_LBUTTON, pt, &effect);
+        step++;
+    });
+    object.SetHilight(NULL, NULL);
+    object.InternalDrag = 0;
+    object.DragItem = NULL;
 }
 
 void RunElementOrderBench(CBenchReport& report)
@@ -69,6 +99,7 @@ void RunElementOrderBench(CBenchReport& report)
         BenchTime(report, "order: BuildElementList of a 500-item bar", 200, [&] {
             FreeElementList(BuildElementList(bar, NULL));
         });
+        TimeDragOver(report, bar, first);
     }
     DestroyWindow(bar->Window);
     bar->Release();

@@ -140,6 +140,10 @@ public:
     CVarnelMenuItem* HitTestSection(POINT pt);
     // 1 when the user drags from the cursor's position (the system's drag rectangle applies).
     int DetectDragAtCursor(HWND window, int cx, int cy);
+    // The drop marker (section_drop_marker.cpp): erases the one shown and, for the drop target,
+    // inverts an 8-pixel band at the insertion point (insertAfter: an item, NULL for the end,
+    // (CVarnelMenuItem*)-1 for the start) on the bar window.
+    void UpdateInvertRect(int bTarget, CVarnelMenuItem* insertAfter);
     // A slide of every item from its old to its new place (section_scrolling.cpp): mark the
     // start, change the items and lay the bar out, mark the end, start; the timer
     // TransitionTimerId on the bar window then moves the items in TransitionSteps steps.
