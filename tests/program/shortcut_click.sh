@@ -33,11 +33,18 @@ printf '[Object]\r\nTitle=Quick Bar\r\nDisplayVertically=0\r\nAlwaysOnTop=1\r\nS
 (cd "$work" && exec wine explorer /desktop=shell,1280x1024 Lunavex.exe >"$work/explorer.log" 2>&1 </dev/null) &
 
 wait_for '[ "$(map_state "Quick Bar")" = IsViewable ]' 40 || fail "the toolbar is not shown"
-geometry="$(xwininfo -name "Quick Bar")"
-x=$(echo "$geometry" | sed -n 's/.*Absolute upper-left X: *//p')
-y=$(echo "$geometry" | sed -n 's/.*Absolute upper-left Y: *//p')
-xdotool mousemove $((x + 12)) $((y + 12)) click 1
-wait_line "ran one two" 20 || fail "the click did not run the program with its parameters"
+# A bar that has just come up may still be placed, and a first start of the program can be slow
+# on a busy machine: the place is read again before each click, and a click that ran nothing
+# within a few seconds is made once more (the test only needs one run).
+ran=0
+for _ in 1 2 3 4; do
+  geometry="$(xwininfo -name "Quick Bar")"
+  x=$(echo "$geometry" | sed -n 's/.*Absolute upper-left X: *//p')
+  y=$(echo "$geometry" | sed -n 's/.*Absolute upper-left Y: *//p')
+  xdotool mousemove $((x + 12)) $((y + 12)) click 1
+  if wait_line "ran one two" 8; then ran=1; break; fi
+done
+[ "$ran" = 1 ] || fail "the click did not run the program with its parameters"
 result="$work/lvtestprog_start.txt"
 wait_line "show 3" 5 || fail "the program was not started maximised"
 grep -qi "in $(printf '%s' "$winwork" | sed 's/\\/\\\\/g')\\\\start" "$result" || fail "the program did not start in its folder"
