@@ -4,6 +4,7 @@
 #include <windows.h>
 
 #include <functional>
+#include <string>
 
 // Milliseconds from QueryPerformanceCounter.
 double BenchNowMs();
@@ -21,6 +22,31 @@ private:
 // Runs body iterations times (after one untimed warm-up run when warmUp is set) and reports it.
 void BenchTime(CBenchReport& report, const char* name, int iterations, const std::function<void()>& body,
                bool warmUp = true);
+
+// The sample skin beside the benchmark (the program's folder).
+std::string BenchSampleSkinPath();
+
+// A window shown and with nothing left to paint.
+bool BenchIsPainted(HWND window);
+
+// Dispatches this thread's messages one at a time until the condition holds; the time since
+// start, or a negative number when 5 s passed first.
+template <typename Condition> double BenchPumpUntil(double start, Condition condition)
+{
+    for (;;) {
+        if (condition())
+            return BenchNowMs() - start;
+        if (BenchNowMs() - start > 5000)
+            return -1;
+        MSG msg;
+        if (PeekMessageA(&msg, NULL, 0, 0, PM_REMOVE)) {
+            TranslateMessage(&msg);
+            DispatchMessageA(&msg);
+        } else {
+            MsgWaitForMultipleObjects(0, NULL, FALSE, 1, QS_ALLINPUT);
+        }
+    }
+}
 
 typedef void (*BenchFunction)(CBenchReport& report);
 

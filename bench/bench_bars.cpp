@@ -119,10 +119,7 @@ struct CTimed {
 
 void RunBarsBench(CBenchReport& report)
 {
-    char module[MAX_PATH];
-    GetModuleFileNameA(nullptr, module, MAX_PATH);
-    *strrchr(module, '\\') = 0;
-    const std::string skinPath = std::string(module) + "\\Skins\\Slate\\Slate.lvskin";
+    const std::string skinPath = BenchSampleSkinPath();
     RegisterWindowClasses(GetModuleHandleA(nullptr));
     HWND owner = CreateWindowA("STATIC", "owner", WS_POPUP, 0, 0, 10, 10, NULL, NULL, GetModuleHandleA(nullptr), NULL);
     const std::string folder = BenchFolder();

@@ -35,26 +35,6 @@ LRESULT CALLBACK StandInMainProc(HWND window, UINT message, WPARAM wParam, LPARA
     return DefWindowProcA(window, message, wParam, lParam);
 }
 
-bool IsPainted(HWND window) { return IsWindowVisible(window) && !GetUpdateRect(window, NULL, FALSE); }
-
-// Dispatches this thread's messages one at a time until the condition holds; the time it took,
-// or a negative number when the limit passed first.
-template <typename Condition> double PumpUntil(double start, Condition condition)
-{
-    for (;;) {
-        if (condition())
-            return BenchNowMs() - start;
-        if (BenchNowMs() - start > WAIT_LIMIT_MS)
-            return -1;
-        MSG msg;
-        if (PeekMessageA(&msg, NULL, 0, 0, PM_REMOVE)) {
-            TranslateMessage(&msg);
-            DispatchMessageA(&msg);
-        } else {
-            MsgWaitForMultipleObjects(0, NULL, FALSE, 1, QS_ALLINPUT);
-        }
-    }
-}
 
 void PumpPending()
 {
@@ -143,8 +123,8 @@ void TimeSkinnedMenu(const CSkinnedMenu& made, CFigures* visible, CFigures* pain
         SetCursorPos(300, 200);
         const double start = BenchNowMs();
         PostMessageA(made.owner, rightClick, 0, 0);
-        const double shown = PumpUntil(start, [&] { return IsWindowVisible(window) != FALSE; });
-        const double done = PumpUntil(start, [&] { return IsPainted(window); });
+        const double shown = BenchPumpUntil(start, [&] { return IsWindowVisible(window) != FALSE; });
+        const double done = BenchPumpUntil(start, [&] { return BenchIsPainted(window); });
         if (round > 0) {  // the first round warms the caches up
             visible->Add(shown);
             painted->Add(done);
@@ -152,7 +132,7 @@ void TimeSkinnedMenu(const CSkinnedMenu& made, CFigures* visible, CFigures* pain
         // A second trigger hides the menu again (outside a Wine desktop, Wine's X11 driver may
         // take up to 2 s to hide a window: that makes the run long, not the figures).
         PostMessageA(made.owner, rightClick, 0, 0);
-        PumpUntil(BenchNowMs(), [&] { return !IsWindowVisible(window); });
+        BenchPumpUntil(BenchNowMs(), [&] { return !IsWindowVisible(window); });
         PumpPending();
     }
 }

@@ -66,10 +66,7 @@ void TimeDragOver(CBenchReport& report, CVarnelMenuObject* bar, CVarnelMenuSecti
 
 void RunElementOrderBench(CBenchReport& report)
 {
-    char module[MAX_PATH];
-    GetModuleFileNameA(nullptr, module, MAX_PATH);
-    *strrchr(module, '\\') = 0;
-    const std::string skinPath = std::string(module) + "\\Skins\\Slate\\Slate.lvskin";
+    const std::string skinPath = BenchSampleSkinPath();
     const std::string barPath = WriteBarFile(skinPath);
     if (barPath.empty()) {
         printf("order: no bar file\n");

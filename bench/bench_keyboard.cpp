@@ -18,26 +18,7 @@ namespace {
 
 constexpr int ROUNDS = 60;
 constexpr int MENU_ITEMS = 30;
-constexpr double WAIT_LIMIT_MS = 5000;
 
-bool IsPainted(HWND window) { return IsWindowVisible(window) && !GetUpdateRect(window, NULL, FALSE); }
-
-template <typename Condition> double PumpUntil(double start, Condition condition)
-{
-    for (;;) {
-        if (condition())
-            return BenchNowMs() - start;
-        if (BenchNowMs() - start > WAIT_LIMIT_MS)
-            return -1;
-        MSG msg;
-        if (PeekMessageA(&msg, NULL, 0, 0, PM_REMOVE)) {
-            TranslateMessage(&msg);
-            DispatchMessageA(&msg);
-        } else {
-            MsgWaitForMultipleObjects(0, NULL, FALSE, 1, QS_ALLINPUT);
-        }
-    }
-}
 
 struct CFigures {
     double fastest = 0, total = 0;
@@ -124,14 +105,14 @@ void RunKeyboardBench(CBenchReport& report)
         section->InsertItem(-1, new CVarnelMenuItem(menu, section, title));
     }
     LayOut(menu);
-    PumpUntil(BenchNowMs(), [&] { return IsPainted(menu->Window); });
+    BenchPumpUntil(BenchNowMs(), [&] { return BenchIsPainted(menu->Window); });
     CFigures down;
     for (int round = 0; round <= ROUNDS; ++round) {
         CVarnelMenuItem* expected = section->Items[round % MENU_ITEMS];
         const double start = BenchNowMs();
         PostMessageA(menu->Window, WM_KEYDOWN, VK_DOWN, 0);
         const double ms =
-            PumpUntil(start, [&] { return menu->KeyboardItem == expected && IsPainted(menu->Window); });
+            BenchPumpUntil(start, [&] { return menu->KeyboardItem == expected && BenchIsPainted(menu->Window); });
         if (round > 0)
             down.Add(ms);
         if (ms < 0) {
@@ -153,17 +134,17 @@ void RunKeyboardBench(CBenchReport& report)
         AppendMenuA(popup->PopupMenu, MF_STRING, (UINT_PTR)(100 + i), entries[i]);
     parentSection->InsertItem(-1, popup);
     LayOut(parent);
-    PumpUntil(BenchNowMs(), [&] { return IsPainted(parent->Window); });
+    BenchPumpUntil(BenchNowMs(), [&] { return BenchIsPainted(parent->Window); });
     CFigures right;
     for (int round = 0; round <= ROUNDS / 3; ++round) {
         parent->ChangeKeyboardSelection(popup);
-        PumpUntil(BenchNowMs(), [&] { return IsPainted(parent->Window); });
+        BenchPumpUntil(BenchNowMs(), [&] { return BenchIsPainted(parent->Window); });
         const double start = BenchNowMs();
         PostMessageA(parent->Window, WM_KEYDOWN, VK_RIGHT, 0);
-        const double ms = PumpUntil(start, [&] {
+        const double ms = BenchPumpUntil(start, [&] {
             CVarnelMenuObject* child = popup->GetChildObject();
             return child && child->Sections[0] && child->KeyboardItem == child->Sections[0]->Items[0] &&
-                   IsPainted(child->Window);
+                   BenchIsPainted(child->Window);
         });
         if (round > 0)
             right.Add(ms);
@@ -177,7 +158,7 @@ void RunKeyboardBench(CBenchReport& report)
         }
         popup->ClosePopupBar();
         const double settle = BenchNowMs();
-        PumpUntil(settle, [&] { return BenchNowMs() - settle > 20; });
+        BenchPumpUntil(settle, [&] { return BenchNowMs() - settle > 20; });
     }
     right.Report(report, "Right on a popup item, child shown and selected");
 

@@ -18,10 +18,7 @@ constexpr int ITEM_COUNT = 500;
 
 void RunLayoutBench(CBenchReport& report)
 {
-    char module[MAX_PATH];
-    GetModuleFileNameA(nullptr, module, MAX_PATH);
-    *strrchr(module, '\\') = 0;
-    const std::string skinPath = std::string(module) + "\\Skins\\Slate\\Slate.lvskin";
+    const std::string skinPath = BenchSampleSkinPath();
     RegisterWindowClasses(GetModuleHandleA(nullptr));
     SKINDATA* skin = LoadSkin(skinPath.c_str(), 0);
     if (!skin) {

@@ -31,6 +31,17 @@ CBenchRegistration::CBenchRegistration(const char* group, BenchFunction function
         CaseAt(CaseCount()++) = {group, function};
 }
 
+std::string BenchSampleSkinPath()
+{
+    char module[MAX_PATH];
+    GetModuleFileNameA(nullptr, module, MAX_PATH);
+    if (char* slash = strrchr(module, '\\'))
+        *slash = 0;
+    return std::string(module) + "\\Skins\\Slate\\Slate.lvskin";
+}
+
+bool BenchIsPainted(HWND window) { return IsWindowVisible(window) && !GetUpdateRect(window, NULL, FALSE); }
+
 double BenchNowMs()
 {
     static LARGE_INTEGER frequency = {};

@@ -37,7 +37,7 @@ done
 [ "${#jobs[@]}" -eq 0 ] || wait "${jobs[@]}"
 
 jobs=()
-spec="{\"version\": {\"major\": 1, \"minor\": 0}, \"local\": [{\"lane\": ["
+lanes_json="{\"version\": {\"major\": 1, \"minor\": 0}, \"local\": [{\"lane\": ["
 for ((k = 0; k < lanes; k++)); do
   prefix="$build/wineprefix-lane$k"
   LUNAVEX_SERVER_PREFIXES+=("$prefix")
@@ -48,10 +48,10 @@ for ((k = 0; k < lanes; k++)); do
   jobs+=("$!")
   LUNAVEX_JOB_GROUPS+=("$!")
   export "LUNAVEX_LANE_DISPLAY_$k=${LUNAVEX_DISPLAYS[k]}" "LUNAVEX_LANE_PREFIX_$k=$prefix"
-  [ "$k" -eq 0 ] || spec+=", "
-  spec+="{\"id\": \"$k\", \"slots\": 1}"
+  [ "$k" -eq 0 ] || lanes_json+=", "
+  lanes_json+="{\"id\": \"$k\", \"slots\": 1}"
 done
-printf '%s]}]}\n' "$spec" >"$logs/resources.json"
+printf '%s]}]}\n' "$lanes_json" >"$logs/resources.json"
 for job in "${jobs[@]}"; do wait "$job" || { echo "a test lane could not be set up (logs in $logs)" >&2; exit 1; }; done
 setup_took=$((SECONDS - setup_started))
 
