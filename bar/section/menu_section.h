@@ -114,6 +114,8 @@ public:
     virtual SIZE CalcMinMaxSize(int bMin);
     virtual int SetSectionRect(int a1, int b1, int a2, int b2, int bSwap);
     virtual HWND CallConfigDialogEx(HWND parent);
+    // The folder a generated section lists (its order's value name): empty for every other kind.
+    virtual int GetMenuOrderValueName(char* out, size_t outSize);
 
     // Item array (section_items.cpp)
     int AddItem(char* type, int index, int bEnumOnly);

@@ -351,6 +351,12 @@ int CVarnelMenuSection::GetCustomSectionName(char* out, size_t outSize)
 }
 
 int CVarnelMenuSection::AllowDrop() { return 1; }
+
+int CVarnelMenuSection::GetMenuOrderValueName(char* out, size_t outSize)
+{
+    if (out && outSize) out[0] = 0;
+    return 0;
+}
 int CVarnelMenuSection::IsLockedSection() { return 1; }
 int CVarnelMenuSection::AllowEnumItems() { return 1; }
 
