@@ -22,25 +22,13 @@
 
 namespace {
 
+// Two groups of half the items each: a section holds 500 items at most, and adds go to the last.
 std::string WriteBarFile(const std::string& skinPath, int items)
 {
-    char folder[MAX_PATH];
-    GetTempPathA(MAX_PATH, folder);
-    const std::string path = std::string(folder) + "lvbench_editor.lvbar";
-    std::string text = "[Object]\r\nTitle=Editor Bench\r\nDisplayVertically=1\r\nLastSkin=" + skinPath +
-                       "\r\nLastPos.x=700\r\nLastPos.y=0\r\nLastSize.cx=200\r\nLastSize.cy=900\r\n";
-    // Two groups of half the items each: a section holds 500 items at most, and adds go to the last.
-    for (int s = 0; s < 2; s++) {
-        text += "[Section" + std::to_string(s + 1) + "]\r\nProperties.ForceValid=1\r\nProperties.StartOfGroup=1\r\n";
-        for (int i = 1; i <= items / 2; i++)
-            text += "Item" + std::to_string(i) + ".Title=Item " + std::to_string(s * items / 2 + i) + "\r\n";
-    }
-    FILE* file = fopen(path.c_str(), "wb");
-    if (!file)
-        return "";
-    fwrite(text.data(), 1, text.size(), file);
-    fclose(file);
-    return path;
+    return BenchWriteTwoGroupBar("lvbench_editor.lvbar",
+                                 "Title=Editor Bench\r\nDisplayVertically=1\r\nLastSkin=" + skinPath +
+                                     "\r\nLastPos.x=700\r\nLastPos.y=0\r\nLastSize.cx=200\r\nLastSize.cy=900\r\n",
+                                 items);
 }
 
 void Pump()
