@@ -450,6 +450,14 @@ int Options()
     Check(checked == BST_CHECKED, "the tray icon option survives a restart");
     Check(std::strcmp(number, "9") == 0, "the smart-menu number survives a restart");
     RegDeleteKeyA(HKEY_CURRENT_USER, OptionsKey);
+    // The lane is left as it was found: the program has run there before, so the next start of
+    // another scenario is no first run (which would open the menu editor over it).
+    HKEY key = NULL;
+    if (RegCreateKeyExA(HKEY_CURRENT_USER, OptionsKey, 0, NULL, 0, KEY_SET_VALUE, NULL, &key, NULL) == ERROR_SUCCESS) {
+        const DWORD version = 200;
+        RegSetValueExA(key, "LastLVVersion", 0, REG_DWORD, reinterpret_cast<const BYTE*>(&version), sizeof(version));
+        RegCloseKey(key);
+    }
     return 0;
 }
 
