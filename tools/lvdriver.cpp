@@ -416,6 +416,18 @@ template <typename Step> bool RunOnce(bool openDialog, Step step)
     return ended;
 }
 
+// The lanes start with the program marked as run before, so that a start of a scenario is no
+// first run (which would open the menu editor over it); a scenario that changes that puts it back.
+void MarkProgramAsRunBefore()
+{
+    HKEY key = NULL;
+    if (RegCreateKeyExA(HKEY_CURRENT_USER, OptionsKey, 0, NULL, 0, KEY_SET_VALUE, NULL, &key, NULL) != ERROR_SUCCESS)
+        return;
+    const DWORD version = 200;
+    RegSetValueExA(key, "LastLVVersion", 0, REG_DWORD, reinterpret_cast<const BYTE*>(&version), sizeof(version));
+    RegCloseKey(key);
+}
+
 int Options()
 {
     Check(CountMainWindows() == 0, "no instance runs before the test");
@@ -450,14 +462,7 @@ int Options()
     Check(checked == BST_CHECKED, "the tray icon option survives a restart");
     Check(std::strcmp(number, "9") == 0, "the smart-menu number survives a restart");
     RegDeleteKeyA(HKEY_CURRENT_USER, OptionsKey);
-    // The lane is left as it was found: the program has run there before, so the next start of
-    // another scenario is no first run (which would open the menu editor over it).
-    HKEY key = NULL;
-    if (RegCreateKeyExA(HKEY_CURRENT_USER, OptionsKey, 0, NULL, 0, KEY_SET_VALUE, NULL, &key, NULL) == ERROR_SUCCESS) {
-        const DWORD version = 200;
-        RegSetValueExA(key, "LastLVVersion", 0, REG_DWORD, reinterpret_cast<const BYTE*>(&version), sizeof(version));
-        RegCloseKey(key);
-    }
+    MarkProgramAsRunBefore();
     return 0;
 }
 
@@ -1585,8 +1590,11 @@ int main(int argc, char** argv)
         r = DesktopClick(argv[2], false);
     else if (scenario == "desktop-keys" && argc > 2)
         r = DesktopClick(argv[2], true);
-    else if (scenario == "menu-editor" && argc > 2)
+    else if (scenario == "menu-editor" && argc > 2) {
         r = MenuEditorScenario(argv[2]);
+        EndAllStarted();
+        MarkProgramAsRunBefore();
+    }
     else if (scenario == "appbar" && argc > 5)
         r = AppBarProbe(argv[2], argv[3], std::atoi(argv[4]), argv[5], argc > 6 ? argv[6] : NULL);
     else
