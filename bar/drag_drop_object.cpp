@@ -25,9 +25,14 @@ int HasFileNames(IDataObject* data)
     STGMEDIUM medium = {};
     if (FAILED(data->GetData(&format, &medium)))
         return 0;
-    const int count = medium.hGlobal ? (int)DragQueryFileA((HDROP)medium.hGlobal, 0xFFFFFFFF, NULL, 0) : 0;
+    HDROP drop = medium.tymed == TYMED_HGLOBAL ? (HDROP)medium.hGlobal : NULL;
+    const UINT count = drop ? DragQueryFileA(drop, 0xFFFFFFFF, NULL, 0) : 0;
+    // An empty list is counted as one empty name by some systems: a name must have a length.
+    int named = 0;
+    for (UINT i = 0; i < count && !named; i++)
+        named = DragQueryFileA(drop, i, NULL, 0) > 0;
     ReleaseStgMedium(&medium);
-    return count > 0;
+    return named;
 }
 
 void CALLBACK DragHoverTimerProc(HWND window, UINT, UINT_PTR id, DWORD)
