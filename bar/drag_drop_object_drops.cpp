@@ -157,8 +157,6 @@ void CVarnelDragDropObject::DropNewElement(const CDropPlace& place)
     }
     if (title)
         item->SetItemTitle(title, 0);
-    if (NewElementType == NEW_ELEMENT_POPUP)
-        static_cast<CVarnelMenuItem_Popup*>(item)->CreateNewPopupBarUnlessShift();
     SuspendThemeEditorPages(1);
     ClearDropFeedback();
     // The wizard may run a dialog, whose messages can close the bar.
@@ -168,6 +166,9 @@ void CVarnelDragDropObject::DropNewElement(const CDropPlace& place)
         SuspendThemeEditorPages(0);
         return;
     }
+    // Its popup bar only once the item is kept: a cancelled wizard leaves no new bar behind.
+    if (NewElementType == NEW_ELEMENT_POPUP)
+        static_cast<CVarnelMenuItem_Popup*>(item)->CreateNewPopupBarUnlessShift();
     SelectThemeTreeItem(InsertItemInThemeTree(item, NULL, 0), 0);
     SuspendThemeEditorPages(0);
     UpdateBarsAfterDrop(bar, NULL, 1);
