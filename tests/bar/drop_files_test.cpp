@@ -11,13 +11,13 @@
 #include "app/shell_links.h"
 #include "bar/drag_drop_object.h"
 #include "drop_test_fixture.h"
-#include "hdrop_data_object.h"
+#include "tools/hdrop_list.h"
 #include "kinds/shortcut_item.h"
 #include "support/safe_string.h"
 
 namespace {
 
-using lvtest::CHdropDataObject;
+
 using lvtest::ItemPoint;
 using lvtest::Order;
 
@@ -71,7 +71,7 @@ protected:
     // A drop of the files from outside at the point with the effects offered; the effect taken.
     DWORD DropFiles(const std::vector<std::string>& files, POINTL at, DWORD offered)
     {
-        CHdropDataObject data(files);
+        CFileDragObject data(files);
         CVarnelDragDropObject* object = GetDragDropObject();
         DWORD effect = offered;
         EXPECT_EQ(S_OK, object->DragEnter(&data, MK_LBUTTON, at, &effect));
