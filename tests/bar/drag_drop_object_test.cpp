@@ -190,3 +190,41 @@ TEST_F(DragDropObjectTest, AnOutsideDragRestingOnAnItemLetsItHover)
     shared->RejectData = 0;
     EXPECT_EQ(nullptr, shared->HoverItem);
 }
+
+TEST_F(DragDropObjectTest, DropsCheckThatWhatIsDraggedIsStillThereAndDragsAreRefusedWhereTheyCannotRun)
+{
+    // OLE's loop runs posted messages during a drag: the dragged item may have left its bar.
+    CVarnelDragDropObject object(0);
+    CVarnelMenuItem* one = m_section->Items[0];
+    CVarnelMenuItem* three = m_section->Items[2];
+    const POINTL at = ItemPoint(three, 0.75);
+    m_section->RemoveItem(one, 0);
+    m_bar->RecalcRects(1, 1);
+    object.InternalDrag = 1;
+    object.DragItem = one;
+    DWORD effect = DROPEFFECT_MOVE;
+    EXPECT_EQ(S_OK, object.Drop(nullptr, 0, ItemPoint(three, 0.75), &effect));
+    EXPECT_EQ("two three", Order(m_section));
+    delete one;
+    // A section that is gone is not moved either.
+    CVarnelMenuSection* loose = new CVarnelMenuSection(m_bar, -1, 0);
+    object.DragItem = nullptr;
+    object.DragSection = loose;
+    EXPECT_EQ(S_OK, object.Drop(nullptr, 0, at, &effect));
+    EXPECT_EQ(-1, m_bar->GetSectionIndex(loose));
+    delete loose;
+    object.DragSection = nullptr;
+
+    // Refused before any drag starts: a second drag while one runs, nothing or both to drag, a
+    // section on the bars (only a tree drags sections), a new element in a tree.
+    EXPECT_EQ(0, object.DoDragDrop(three));
+    EXPECT_EQ(0, object.DoDragDrop(0, NEW_ELEMENT_ITEM));
+    object.InternalDrag = 0;
+    EXPECT_EQ(0, object.DoDragDrop((CVarnelMenuItem*)nullptr));
+    EXPECT_EQ(0, object.DoDragDrop(m_section));
+    CVarnelDragDropObject tree(1);
+    EXPECT_EQ(0, tree.DoDragDrop(0, NEW_ELEMENT_ITEM));
+    EXPECT_EQ(0, tree.DoDragDrop((CVarnelMenuSection*)nullptr));
+    EXPECT_EQ(0, tree.InternalDrag);
+    EXPECT_EQ(0, object.InternalDrag);
+}
