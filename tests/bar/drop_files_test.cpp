@@ -123,6 +123,12 @@ TEST_F(DropFilesTest, LinksAndFilesBecomeShortcutsBehindTheInsertionPoint)
     EXPECT_EQ(1, m_bar->Modified);
     EXPECT_EQ(0, m_section->MarkerShown);
 
+    // An Internet shortcut gives its address.
+    const std::string site = m_folder.Write("Site.url", "[InternetShortcut]\r\nURL=http://example.com/lunavex\r\n");
+    DropFiles({site}, ItemPoint(m_section->Items[0], 0.75), DROPEFFECT_LINK);
+    ASSERT_NE(nullptr, ShortcutAt(m_section, 1));
+    EXPECT_STREQ("http://example.com/lunavex", ShortcutAt(m_section, 1)->Target);
+
     // Onto the left half of the first item: first.
     const std::string first = m_folder.Write("first.txt", "x");
     DropFiles({first}, ItemPoint(m_section->Items[0], 0.25), DROPEFFECT_LINK);
