@@ -223,7 +223,8 @@ TEST_F(DropElementsTest, TreeModeMovesItemsInsideTheirSectionAndSectionsBetweenB
 {
     CVarnelMenuObject* second =
         m_fixture.LoadBar(m_folder.Write("second.lvbar", "[Object]\r\nTitle=Second\r\n[Section1]\r\n"
-                                                         "Properties.ForceValid=1\r\nItem1.Title=far\r\n"));
+                                                         "Properties.ForceValid=1\r\nItem1.Title=far\r\n"
+                                                         "[Section2]\r\nProperties.Type=Spacer\r\n"));
     CElementTree tree;
     ASSERT_NE(nullptr, tree.m_window);
     HTREEITEM barNode = tree.AddBar(m_bar);
@@ -283,9 +284,17 @@ TEST_F(DropElementsTest, TreeModeMovesItemsInsideTheirSectionAndSectionsBetweenB
     EXPECT_EQ(second, other->Items[0]->Bar);
     EXPECT_EQ(-1, m_bar->GetSectionIndex(other));
     const int count = second->GetSectionCount();
-    const int last = second->Sections[count - 1]->IsOfficialSpacer() ? count - 2 : count - 1;
-    EXPECT_EQ(last, second->GetSectionIndex(other));
+    ASSERT_EQ(3, count);
+    EXPECT_EQ(1, second->Sections[2]->IsOfficialSpacer());
+    EXPECT_EQ(1, second->GetSectionIndex(other));
     EXPECT_EQ(1, second->Modified);
+    // Onto a bar's spacer: before it, the spacer staying last.
+    CVarnelMenuSection* spacer = second->Sections[2];
+    ASSERT_EQ(S_OK, object.Drop(nullptr, 0, tree.PointOf(tree.NodeOf(m_section)), &effect));
+    ASSERT_EQ(m_bar, other->Bar);
+    ASSERT_EQ(S_OK, object.Drop(nullptr, 0, tree.PointOf(tree.NodeOf(spacer)), &effect));
+    EXPECT_EQ(1, second->GetSectionIndex(other));
+    EXPECT_EQ(2, second->GetSectionIndex(spacer));
     // Onto an item's node: behind that item's section; onto its own node: nothing.
     ASSERT_EQ(S_OK, object.Drop(nullptr, 0, tree.PointOf(tree.NodeOf(one)), &effect));
     EXPECT_EQ(m_bar, other->Bar);
