@@ -6,15 +6,26 @@
 
 namespace {
 
+// Inverts the band on the window and in the bar's composed picture alike: a paint from the
+// picture (the window uncovered) then shows the marker exactly while it is shown, and a part of
+// the picture composed while it showed (the section's Draw repeats it) loses it again with it.
 void InvertOnBar(CVarnelMenuObject* bar, const RECT& rect)
 {
     if (!bar || !bar->Window)
         return;
-    HDC dc = GetDC(bar->Window);
-    if (!dc)
+    if (HDC dc = GetDC(bar->Window)) {
+        InvertRect(dc, &rect);
+        ReleaseDC(bar->Window, dc);
+    }
+    if (!bar->MemoryBitmap)
         return;
-    InvertRect(dc, &rect);
-    ReleaseDC(bar->Window, dc);
+    if (HDC memory = CreateCompatibleDC(NULL)) {
+        HGDIOBJ old = SelectObject(memory, bar->MemoryBitmap);
+        if (old)
+            InvertRect(memory, &rect);
+        SelectObject(memory, old);
+        DeleteDC(memory);
+    }
 }
 
 } // namespace

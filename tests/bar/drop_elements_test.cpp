@@ -217,6 +217,13 @@ TEST_F(DropElementsTest, TheBarsPictureShowsTheMarker)
     EXPECT_EQ(total, inverted);
     // Beside the band nothing changed.
     EXPECT_EQ(before.At(band.right + 2, (band.top + band.bottom) / 2), with.At(band.right + 2, (band.top + band.bottom) / 2));
+    // Once the marker is gone, the picture shows none either.
+    lvtest::CCapture after(m_bar->Window);
+    int same = 0;
+    for (int y = band.top; y < band.bottom; y++)
+        for (int x = band.left; x < band.right; x++)
+            same += after.At(x, y) == before.At(x, y);
+    EXPECT_EQ(total, same);
 }
 
 TEST_F(DropElementsTest, TreeModeMovesItemsInsideTheirSectionAndSectionsBetweenBars)
