@@ -54,15 +54,36 @@ mid=$((by + bh / 2))
 rows="$bx $((by + bh / 3)) $((bx + bw)) $((by + 2 * bh / 3 + 1))"
 away() { xdotool mousemove 640 800; sleep 0.6; }
 
-# An item's columns: the part of the bar that changes while the pointer rests at x.
+# An item's columns: the part of the bar that changes while the pointer rests at x (looked at
+# again until the hover shows, a busy screen may be slow to paint it).
 item_at() { # x, name
+  local found=none
   away
   shot "away_$2"
   xdotool mousemove "$1" "$mid"
-  sleep 0.8
-  shot "over_$2"
-  # shellcheck disable=SC2086
-  diff_shots changed "$work/away_$2.ppm" "$work/over_$2.ppm" $rows | sed 's/^changed //'
+  for _ in $(seq 20); do
+    sleep 0.3
+    shot "over_$2"
+    # shellcheck disable=SC2086
+    found="$(diff_shots changed "$work/away_$2.ppm" "$work/over_$2.ppm" $rows | sed 's/^changed //')"
+    [ "$found" != none ] && break
+  done
+  echo "$found"
+}
+# The inverted bands in the bar while a drag rests: looked at until they are the ones expected
+# (the drag may still be catching up with the pointer), or for a while; "" expects none.
+bands_during() { # before shot, tries, expected
+  local found="inverted none"
+  for _ in $(seq "$2"); do
+    sleep 0.3
+    shot during
+    # shellcheck disable=SC2086
+    found="$(diff_shots inverted "$work/$1.ppm" "$work/during.ppm" $rows)"
+    [ "$found" = "$3" ] && break
+    # Expecting none: any band shown is the answer.
+    [ -z "$3" ] && [ "$found" != "inverted none" ] && break
+  done
+  echo "$found"
 }
 read -r l1 r1 <<<"$(item_at $((bx + 15)) one)"
 [ -n "${r1:-}" ] && [ "$l1" != none ] || fail "item 1 shows no hover state"
@@ -88,10 +109,7 @@ if [ "$mode" = item ]; then
   for dx in 3 6 10 20; do xdotool mousemove $((l1 + w / 2 + dx)) "$mid"; sleep 0.1; done
   target=$((l3 + (r3 - l3) * 3 / 4))
   for x in $(seq $((l1 + w / 2 + 40)) 40 "$target") "$target"; do xdotool mousemove "$x" "$mid"; sleep 0.05; done
-  sleep 0.8
-  shot during
-  # shellcheck disable=SC2086
-  bands="$(diff_shots inverted "$work/before.ppm" "$work/during.ppm" $rows)"
+  bands="$(bands_during before 20 "inverted $((r3 - 4)) $((r3 + 4))")"
   xdotool mouseup 1 keyup shift
   echo "$bands"
   [ "$bands" = "inverted $((r3 - 4)) $((r3 + 4))" ] || fail "no single 8-pixel band at item 3's right edge ($r3): $bands"
@@ -104,10 +122,7 @@ if [ "$mode" = item ]; then
   xdotool mousemove $((l1 + w / 2)) "$mid" keydown shift mousedown 1
   for dx in 3 6 10 20; do xdotool mousemove $((l1 + w / 2 + dx)) "$mid"; sleep 0.1; done
   for x in $(seq $((l1 + w / 2 + 40)) 40 $((l4 + (r4 - l4) * 3 / 4))); do xdotool mousemove "$x" "$mid"; sleep 0.05; done
-  sleep 0.8
-  shot during2
-  # shellcheck disable=SC2086
-  bands="$(diff_shots inverted "$work/before2.ppm" "$work/during2.ppm" $rows)"
+  bands="$(bands_during before2 4 "")"
   xdotool mouseup 1 keyup shift
   [ "$bands" = "inverted none" ] || fail "a band over another section: $bands"
   # Esc ends a drag onto item 3's right half without a drop.
