@@ -13,19 +13,20 @@ void InvertOnBar(CVarnelMenuObject* bar, const RECT& rect)
 {
     if (!bar || !bar->Window)
         return;
-    if (HDC dc = GetDC(bar->Window)) {
-        InvertRect(dc, &rect);
-        ReleaseDC(bar->Window, dc);
-    }
-    if (!bar->MemoryBitmap)
+    HDC dc = GetDC(bar->Window);
+    if (!dc)
         return;
-    if (HDC memory = CreateCompatibleDC(NULL)) {
-        HGDIOBJ old = SelectObject(memory, bar->MemoryBitmap);
-        if (old)
-            InvertRect(memory, &rect);
-        SelectObject(memory, old);
-        DeleteDC(memory);
+    InvertRect(dc, &rect);
+    if (bar->MemoryBitmap) {
+        if (HDC memory = CreateCompatibleDC(dc)) {
+            HGDIOBJ old = SelectObject(memory, bar->MemoryBitmap);
+            if (old)
+                InvertRect(memory, &rect);
+            SelectObject(memory, old);
+            DeleteDC(memory);
+        }
     }
+    ReleaseDC(bar->Window, dc);
 }
 
 } // namespace
