@@ -454,10 +454,13 @@ void OnActiveListSelChange()
     if (!active)
         return;
     if (SendMessageA(active, LB_GETCURSEL, 0, 0) >= 0) {
-        RemovePropA(active, LV_INACTIVE_PROP);
+        // Only a selection drawn pale, or one in the other list, needs painting again.
+        const int wasInactive = RemovePropA(active, LV_INACTIVE_PROP) != NULL;
+        const int hadOther = SendMessageA(available, LB_GETCURSEL, 0, 0) >= 0;
         SendMessageA(available, LB_SETCURSEL, (WPARAM)-1, 0);
         PostMessageA(Editor(), WM_COMMAND, MAKEWPARAM(IDC_ME_AVAILABLE, LBN_SELCHANGE), (LPARAM)available);
-        InvalidateRect(active, NULL, TRUE);
+        if (wasInactive || hadOther)
+            InvalidateRect(active, NULL, TRUE);
     }
     const int selected = GetSelectedElement(NULL, 0) != NULL;
     EnableWindow(EditorControl(IDC_ME_CONFIGURE), selected);
@@ -485,7 +488,10 @@ void OnAvailableListSelChange()
         if (!strcmp(kind, "Popup Item") && static_cast<CVarnelMenuItem_Popup*>(item)->SingleMenu)
             label = "Edit Submenu...";
     }
-    SetDlgItemTextA(Editor(), IDC_ME_CONFIGURE, label);
+    char shown[32] = "";
+    GetDlgItemTextA(Editor(), IDC_ME_CONFIGURE, shown, sizeof(shown));
+    if (strcmp(shown, label))
+        SetDlgItemTextA(Editor(), IDC_ME_CONFIGURE, label);
     EnableWindow(EditorControl(IDC_ME_CONFIGURE), element != NULL);
     EnableWindow(EditorControl(IDC_ME_REMOVE), element != NULL);
     int movable = element != NULL;
