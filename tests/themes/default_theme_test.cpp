@@ -1,0 +1,298 @@
+// The theme Lunavex ships and starts with, loaded from a copy of its files through the ordinary
+// theme loader: every item it shows does something (a program starts, a menu opens, a dialog or
+// window is asked for) or is a separator, and it names no path of the machine it was made on.
+#include <gtest/gtest.h>
+
+#include <windows.h>
+
+#include <string>
+#include <vector>
+
+#include "bar/bar_file_seams.h"
+#include "bar/bar_list.h"
+#include "bar/bar_messages.h"
+#include "bar/item/menu_item_popup.h"
+#include "bar/item/standard_commands.h"
+#include "bar/menu_object.h"
+#include "bar/section/menu_section.h"
+#include "kinds/shortcut_item.h"
+#include "state/global_state.h"
+#include "test_support/bar_test_owner.h"
+#include "test_support/test_env.h"
+#include "themes/theme_lifecycle.h"
+#include "themes/theme_loader.h"
+
+namespace {
+
+std::string ProgramFolder()
+{
+    char path[MAX_PATH];
+    GetModuleFileNameA(NULL, path, sizeof(path));
+    *strrchr(path, '\\') = 0;
+    return path;
+}
+
+// Copies the files of the shipped theme (the program folder's start-up theme, its bars and
+// skins) into to; what tests left beside the program (pictures, logs) stays behind.
+void CopyThemeFiles(const std::string& from, const std::string& to)
+{
+    WIN32_FIND_DATAA found;
+    HANDLE find = FindFirstFileA((from + "\\*").c_str(), &found);
+    if (find == INVALID_HANDLE_VALUE)
+        return;
+    do {
+        const std::string name = found.cFileName;
+        if (name == "." || name == "..")
+            continue;
+        if (found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) {
+            CreateDirectoryA((to + "\\" + name).c_str(), NULL);
+            CopyThemeFiles(from + "\\" + name, to + "\\" + name);
+        } else if (name.find("_ss.bmp") == std::string::npos) {
+            CopyFileA((from + "\\" + name).c_str(), (to + "\\" + name).c_str(), FALSE);
+        }
+    } while (FindNextFileA(find, &found));
+    FindClose(find);
+}
+
+struct CMessagesSeen {
+    int runDialog = 0;
+    int boxes = 0;
+};
+CMessagesSeen Seen;
+
+LRESULT CALLBACK OwnerProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    static const UINT runDialog = RegisterWindowMessageA(LVSTR_CALLRUNDIALOG);
+    if (message == runDialog)
+        ++Seen.runDialog;
+    return DefWindowProcA(window, message, wParam, lParam);
+}
+
+int CountedMessage(HWND, const char*, const char*, UINT)
+{
+    ++Seen.boxes;
+    return IDOK;
+}
+
+std::vector<std::string> Launched;
+HINSTANCE WINAPI RecordLaunch(HWND, LPCSTR, LPCSTR file, LPCSTR, LPCSTR, INT)
+{
+    Launched.push_back(file ? file : "");
+    return (HINSTANCE)33;
+}
+
+int ShutdownDialogs;
+int RecordShutdownDialog(HWND)
+{
+    ++ShutdownDialogs;
+    return 1;
+}
+
+HWND FakeTaskbar;
+HWND FindFakeTaskbar() { return FakeTaskbar; }
+int TaskbarCloses;
+LRESULT CALLBACK FakeTaskbarProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    if (message == WM_CLOSE) {
+        ++TaskbarCloses;
+        return 0;
+    }
+    return DefWindowProcA(window, message, wParam, lParam);
+}
+
+CVarnelMenuObject* FindBar(const char* title)
+{
+    for (HWND w = GetNextBarWindow(NULL); w; w = GetNextBarWindow(w)) {
+        CVarnelMenuObject* bar = GetBarFromWindow(w);
+        if (bar && strcmp(bar->Title, title) == 0)
+            return bar;
+    }
+    return NULL;
+}
+
+std::string SectionKind(CVarnelMenuSection* section)
+{
+    char name[64] = "";
+    section->GetCustomSectionName(name, sizeof(name));
+    return name;
+}
+
+// The rows of a bar as stored: an item's title, "-" for a separator, "[Kind]" for a section of
+// another kind than the default one (its entries are made as it fills).
+std::vector<std::string> Rows(CVarnelMenuObject* bar)
+{
+    std::vector<std::string> rows;
+    for (CVarnelMenuSection* section : bar->Sections) {
+        if (!section)
+            continue;
+        const std::string kind = SectionKind(section);
+        if (kind != "Default" && !kind.empty()) {
+            rows.push_back("[" + kind + "]");
+            continue;
+        }
+        for (CVarnelMenuItem* item : section->Items) {
+            if (item)
+                rows.push_back(item->Separator ? "-" : (item->Title ? item->Title : ""));
+        }
+    }
+    return rows;
+}
+
+std::vector<CVarnelMenuItem*> StoredItems(CVarnelMenuObject* bar)
+{
+    std::vector<CVarnelMenuItem*> items;
+    for (CVarnelMenuSection* section : bar->Sections) {
+        if (section && SectionKind(section) != "Folder") {
+            for (CVarnelMenuItem* item : section->Items)
+                if (item)
+                    items.push_back(item);
+        }
+    }
+    return items;
+}
+
+class DefaultTheme : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        CopyThemeFiles(ProgramFolder(), m_folder.Path());
+        m_barSeams = g_BarFileSeams;
+        g_BarFileSeams.ShowMessage = CountedMessage;
+        g_ThemeSeams.ShowMessage = CountedMessage;
+        m_system = g_SystemActionSeams;
+        m_launch = g_ShortcutLaunchSeams;
+        g_SystemActionSeams.ShutdownDialog = RecordShutdownDialog;
+        g_SystemActionSeams.FindTaskbar = FindFakeTaskbar;
+        g_SystemActionSeams.ErrorBox = [](const char*) { return ++Seen.boxes; };
+        g_ShortcutLaunchSeams.Execute = RecordLaunch;
+        m_osClass = OSVersionClass;
+        Seen = CMessagesSeen();
+        Launched.clear();
+        ShutdownDialogs = TaskbarCloses = 0;
+        ResetThemeState();
+    }
+    void TearDown() override
+    {
+        CloseThemeWithoutSaving();
+        ResetThemeSeams();
+        g_BarFileSeams = m_barSeams;
+        g_SystemActionSeams = m_system;
+        g_ShortcutLaunchSeams = m_launch;
+        OSVersionClass = m_osClass;
+        if (FakeTaskbar)
+            DestroyWindow(FakeTaskbar);
+        FakeTaskbar = NULL;
+    }
+    std::string ThemePath() const { return m_folder.Path() + "\\Velmora.ini"; }
+    bool Load()
+    {
+        return LoadThemeFile(&ThemePath()[0], 0) == 1;
+    }
+
+    lvtest::CTempFolder m_folder;
+    lvtest::CBarTestOwner m_ownerWindow{OwnerProc};
+    HWND m_owner = m_ownerWindow.Window();
+    BarFileSeams m_barSeams;
+    CSystemActionSeams m_system;
+    CShortcutLaunchSeams m_launch;
+    int m_osClass = 0;
+};
+
+}  // namespace
+
+TEST_F(DefaultTheme, LoadsItsTwoBarsInTheirOrderWithoutAMessage)
+{
+    ASSERT_TRUE(Load());
+    EXPECT_EQ(0, Seen.boxes);
+    CVarnelMenuObject* menu = FindBar("Desktop Menu");
+    CVarnelMenuObject* quick = FindBar("Quick Bar");
+    ASSERT_NE(nullptr, menu);
+    ASSERT_NE(nullptr, quick);
+    const std::vector<std::string> menuRows = {"Programs", "[Folder]", "-", "Documents", "Control Panel",
+                                               "Run...", "Shut Down...", "-", "Edit This Menu..."};
+    EXPECT_EQ(menuRows, Rows(menu));
+    const std::vector<std::string> quickRows = {"Explorer", "Notepad", "Command Prompt"};
+    EXPECT_EQ(quickRows, Rows(quick));
+    EXPECT_FALSE(IsWindowVisible(menu->Window));
+    EXPECT_TRUE(IsWindowVisible(quick->Window));
+    // The commands carry our own icons; the shortcuts take theirs from the shell.
+    for (CVarnelMenuItem* item : StoredItems(menu)) {
+        if (item->Separator || dynamic_cast<CVarnelMenuItem_Shortcut*>(item))
+            continue;
+        ASSERT_NE(nullptr, item->Icon) << item->Title;
+        EXPECT_TRUE(lvtest::FileExists(item->Icon)) << item->Icon;
+        HICON icon = (HICON)LoadImageA(NULL, item->Icon, IMAGE_ICON, 16, 16, LR_LOADFROMFILE);
+        EXPECT_NE(nullptr, icon) << item->Icon;
+        if (icon)
+            DestroyIcon(icon);
+    }
+}
+
+TEST_F(DefaultTheme, NamesOnlyKeywordsAndProgramNamesNeverAPathOfThisMachine)
+{
+    const char* bars[] = {"DesktopMenu.lvbar", "Toolbar.lvbar"};
+    for (const char* name : bars) {
+        const std::string text = lvtest::ReadWholeFile(m_folder.Path() + "\\Bars\\" + name);
+        ASSERT_FALSE(text.empty()) << name;
+        EXPECT_EQ(std::string::npos, text.find(":\\")) << name;
+        EXPECT_EQ(std::string::npos, text.find(":/")) << name;
+    }
+    const std::string theme = lvtest::ReadWholeFile(ThemePath());
+    EXPECT_EQ(std::string::npos, theme.find(":\\"));
+}
+
+TEST_F(DefaultTheme, TheQuickBarStartsItsThreePrograms)
+{
+    ASSERT_TRUE(Load());
+    CVarnelMenuObject* quick = FindBar("Quick Bar");
+    ASSERT_NE(nullptr, quick);
+    for (CVarnelMenuItem* item : StoredItems(quick))
+        item->OnClick();
+    ASSERT_EQ(3u, Launched.size());
+    const char* programs[] = {"explorer.exe", "notepad.exe", "cmd.exe"};
+    for (size_t i = 0; i < 3; i++) {
+        const std::string& file = Launched[i];
+        ASSERT_GE(file.size(), strlen(programs[i])) << file;
+        EXPECT_EQ(0, lstrcmpiA(programs[i], file.c_str() + file.size() - strlen(programs[i]))) << file;
+    }
+    // Each names its program alone: the shell finds it, so it runs on any Windows.
+    for (CVarnelMenuItem* item : StoredItems(quick)) {
+        CVarnelMenuItem_Shortcut* shortcut = dynamic_cast<CVarnelMenuItem_Shortcut*>(item);
+        ASSERT_NE(nullptr, shortcut);
+        EXPECT_TRUE(IsBareProgramName(shortcut->Target)) << shortcut->Target;
+        EXPECT_FALSE(shortcut->IsPopup()) << shortcut->Target;
+    }
+}
+
+TEST_F(DefaultTheme, TheMenuCommandsReachTheirTargets)
+{
+    ASSERT_TRUE(Load());
+    CVarnelMenuObject* menu = FindBar("Desktop Menu");
+    ASSERT_NE(nullptr, menu);
+    std::vector<CVarnelMenuItem*> commands;
+    for (CVarnelMenuItem* item : StoredItems(menu))
+        if (!item->Separator && !dynamic_cast<CVarnelMenuItem_Shortcut*>(item))
+            commands.push_back(item);
+    ASSERT_EQ(3u, commands.size());
+
+    commands[0]->OnClick();
+    EXPECT_TRUE(lvtest::PumpUntil([] { return Seen.runDialog == 1; })) << "Run... asks for the Run dialog";
+
+    // Shut Down: the shell's dialog on older systems, the taskbar's close (its own dialog) on later
+    // ones; under a test neither may really happen.
+    OSVersionClass = 3;
+    commands[1]->OnClick();
+    EXPECT_EQ(1, ShutdownDialogs);
+    WNDCLASSA wc = {};
+    wc.lpfnWndProc = FakeTaskbarProc;
+    wc.hInstance = GetModuleHandleA(NULL);
+    wc.lpszClassName = "LunavexTestFakeTaskbar";
+    RegisterClassA(&wc);
+    FakeTaskbar = CreateWindowExA(0, wc.lpszClassName, "", WS_POPUP, 0, 0, 10, 10, NULL, NULL, wc.hInstance, NULL);
+    OSVersionClass = 4;
+    commands[1]->OnClick();
+    EXPECT_EQ(1, TaskbarCloses);
+    EXPECT_EQ(1, ShutdownDialogs);
+    EXPECT_EQ(0, Seen.boxes);
+    EXPECT_EQ(50, commands[2]->Action);
+}
