@@ -100,15 +100,7 @@ LRESULT CALLBACK FakeTaskbarProc(HWND window, UINT message, WPARAM wParam, LPARA
     return DefWindowProcA(window, message, wParam, lParam);
 }
 
-CVarnelMenuObject* FindBar(const char* title)
-{
-    for (HWND w = GetNextBarWindow(NULL); w; w = GetNextBarWindow(w)) {
-        CVarnelMenuObject* bar = GetBarFromWindow(w);
-        if (bar && strcmp(bar->Title, title) == 0)
-            return bar;
-    }
-    return NULL;
-}
+using lvtest::FindBarByTitle;
 
 std::string SectionKind(CVarnelMenuSection* section)
 {
@@ -204,8 +196,8 @@ TEST_F(DefaultTheme, LoadsItsTwoBarsInTheirOrderWithoutAMessage)
 {
     ASSERT_TRUE(Load());
     EXPECT_EQ(0, Seen.boxes);
-    CVarnelMenuObject* menu = FindBar("Desktop Menu");
-    CVarnelMenuObject* quick = FindBar("Quick Bar");
+    CVarnelMenuObject* menu = FindBarByTitle("Desktop Menu");
+    CVarnelMenuObject* quick = FindBarByTitle("Quick Bar");
     ASSERT_NE(nullptr, menu);
     ASSERT_NE(nullptr, quick);
     const std::vector<std::string> menuRows = {"Programs", "[Folder]", "-", "Documents", "Control Panel",
@@ -244,7 +236,7 @@ TEST_F(DefaultTheme, NamesOnlyKeywordsAndProgramNamesNeverAPathOfThisMachine)
 TEST_F(DefaultTheme, TheQuickBarStartsItsThreePrograms)
 {
     ASSERT_TRUE(Load());
-    CVarnelMenuObject* quick = FindBar("Quick Bar");
+    CVarnelMenuObject* quick = FindBarByTitle("Quick Bar");
     ASSERT_NE(nullptr, quick);
     for (CVarnelMenuItem* item : StoredItems(quick))
         item->OnClick();
@@ -267,7 +259,7 @@ TEST_F(DefaultTheme, TheQuickBarStartsItsThreePrograms)
 TEST_F(DefaultTheme, TheMenuCommandsReachTheirTargets)
 {
     ASSERT_TRUE(Load());
-    CVarnelMenuObject* menu = FindBar("Desktop Menu");
+    CVarnelMenuObject* menu = FindBarByTitle("Desktop Menu");
     ASSERT_NE(nullptr, menu);
     std::vector<CVarnelMenuItem*> commands;
     for (CVarnelMenuItem* item : StoredItems(menu))
