@@ -4,7 +4,10 @@
 #include <gtest/gtest.h>
 
 #include <windows.h>
+#include <shlobj.h>
+#include <shlwapi.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -15,6 +18,9 @@
 #include "bar/item/standard_commands.h"
 #include "bar/menu_object.h"
 #include "bar/section/menu_section.h"
+#include "app/component_hooks.h"
+#include "kinds/kind_messages.h"
+#include "kinds/shell_folder_menu.h"
 #include "kinds/shortcut_item.h"
 #include "state/global_state.h"
 #include "test_support/bar_test_owner.h"
@@ -65,7 +71,82 @@ LRESULT CALLBACK OwnerProc(HWND window, UINT message, WPARAM wParam, LPARAM lPar
     static const UINT runDialog = RegisterWindowMessageA(LVSTR_CALLRUNDIALOG);
     if (message == runDialog)
         ++Seen.runDialog;
+    // A folder entry's launch comes to the main window, which runs it.
+    if (message == GetKindMessages().FolderMenuExePidl)
+        return RunFolderMenuDefaultVerb((void*)wParam, (void*)lParam);
     return DefWindowProcA(window, message, wParam, lParam);
+}
+
+std::vector<std::string> ShellOpened;
+BOOL WINAPI RecordShellOpen(SHELLEXECUTEINFOA* info)
+{
+    char path[MAX_PATH] = "";
+    if (info && info->lpIDList)
+        SHGetPathFromIDListA((LPCITEMIDLIST)info->lpIDList, path);
+    ShellOpened.push_back(path);
+    return TRUE;
+}
+
+std::string SpecialFolder(int csidl)
+{
+    char path[MAX_PATH] = "";
+    SHGetSpecialFolderPathA(NULL, path, csidl, TRUE);
+    return path;
+}
+
+// The names a merged listing of two folders shows: folders first, then files, each by name,
+// without extensions; a name in both once.
+std::vector<std::string> MergedNames(const std::vector<std::string>& folders)
+{
+    std::vector<std::string> subfolders, files;
+    for (const std::string& folder : folders) {
+        WIN32_FIND_DATAA found;
+        HANDLE find = FindFirstFileA((folder + "\\*").c_str(), &found);
+        if (find == INVALID_HANDLE_VALUE)
+            continue;
+        do {
+            std::string name = found.cFileName;
+            if (name == "." || name == ".." || (found.dwFileAttributes & (FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM)))
+                continue;
+            const bool isFolder = (found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
+            if (!isFolder)
+                PathRemoveExtensionA(&name[0]), name.resize(strlen(name.c_str()));
+            std::vector<std::string>& list = isFolder ? subfolders : files;
+            if (std::none_of(list.begin(), list.end(), [&](const std::string& n) { return !lstrcmpiA(n.c_str(), name.c_str()); }))
+                list.push_back(name);
+        } while (FindNextFileA(find, &found));
+        FindClose(find);
+    }
+    auto byName = [](const std::string& a, const std::string& b) { return lstrcmpiA(a.c_str(), b.c_str()) < 0; };
+    std::sort(subfolders.begin(), subfolders.end(), byName);
+    std::sort(files.begin(), files.end(), byName);
+    subfolders.insert(subfolders.end(), files.begin(), files.end());
+    return subfolders;
+}
+
+// The titles of a popup bar's entries, without extensions (the shell may show them or not).
+std::vector<std::string> EntryTitles(CVarnelMenuObject* bar)
+{
+    std::vector<std::string> titles;
+    CVarnelMenuSection* section = bar ? bar->Sections[0] : nullptr;
+    for (int i = 0; section && i < MAX_SECTION_ITEMS && section->Items[i]; i++) {
+        std::string title = section->Items[i]->Title ? section->Items[i]->Title : "";
+        CVarnelMenuItem_Shortcut* entry = dynamic_cast<CVarnelMenuItem_Shortcut*>(section->Items[i]);
+        if (entry && !entry->IsFolder && PathFindExtensionA(title.c_str())[0])
+            title.resize(PathFindExtensionA(title.c_str()) - title.c_str());
+        titles.push_back(title);
+    }
+    return titles;
+}
+
+CVarnelMenuItem_Shortcut* EntryTitled(CVarnelMenuObject* bar, const std::string& title)
+{
+    CVarnelMenuSection* section = bar ? bar->Sections[0] : nullptr;
+    for (int i = 0; section && i < MAX_SECTION_ITEMS && section->Items[i]; i++) {
+        if (section->Items[i]->Title && title == section->Items[i]->Title)
+            return dynamic_cast<CVarnelMenuItem_Shortcut*>(section->Items[i]);
+    }
+    return nullptr;
 }
 
 int CountedMessage(HWND, const char*, const char*, UINT)
@@ -287,4 +368,52 @@ TEST_F(DefaultTheme, TheMenuCommandsReachTheirTargets)
     EXPECT_EQ(1, ShutdownDialogs);
     EXPECT_EQ(0, Seen.boxes);
     EXPECT_EQ(50, commands[2]->Action);
+}
+
+// The user's and all users' Start menu programs, merged: folders open their own popups, and an
+// entry runs its file through the shell.
+TEST_F(DefaultTheme, ProgramsListsTheMergedStartMenuAndRunsItsEntries)
+{
+    const std::string user = SpecialFolder(CSIDL_PROGRAMS), common = SpecialFolder(CSIDL_COMMON_PROGRAMS);
+    ASSERT_FALSE(user.empty());
+    ASSERT_FALSE(common.empty());
+    const std::string tools = user + "\\Lunavex Test Tools";
+    const std::string notes = tools + "\\Notes.txt", shared = common + "\\Lunavex Shared.txt";
+    CreateDirectoryA(tools.c_str(), NULL);
+    CloseHandle(CreateFileA(notes.c_str(), GENERIC_WRITE, 0, NULL, CREATE_ALWAYS, 0, NULL));
+    CloseHandle(CreateFileA(shared.c_str(), GENERIC_WRITE, 0, NULL, CREATE_ALWAYS, 0, NULL));
+    CShellLaunchSeams savedLaunch = g_ShellLaunchSeams;
+    g_ShellLaunchSeams.ExecuteEx = RecordShellOpen;
+    ShellOpened.clear();
+
+    ASSERT_TRUE(Load());
+    CVarnelMenuObject* menu = FindBarByTitle("Desktop Menu");
+    ASSERT_NE(nullptr, menu);
+    CVarnelMenuItem_Shortcut* programs = dynamic_cast<CVarnelMenuItem_Shortcut*>(menu->Sections[0]->Items[0]);
+    ASSERT_NE(nullptr, programs);
+    EXPECT_TRUE(programs->IsPopup());
+    EXPECT_EQ(1, programs->TrackPopupMenu(0));
+    CVarnelMenuObject* popup = programs->ChildBar;
+    ASSERT_NE(nullptr, popup);
+    EXPECT_STREQ("Programs", popup->Title);
+    EXPECT_EQ(MergedNames({user, common}), EntryTitles(popup));
+
+    CVarnelMenuItem_Shortcut* folder = EntryTitled(popup, "Lunavex Test Tools");
+    ASSERT_NE(nullptr, folder);
+    EXPECT_EQ(1, folder->TrackPopupMenu(0));
+    ASSERT_NE(nullptr, folder->ChildBar);
+    EXPECT_EQ(std::vector<std::string>{"Notes"}, EntryTitles(folder->ChildBar));
+    CVarnelMenuItem* entry = folder->ChildBar->Sections[0]->Items[0];
+    ASSERT_NE(nullptr, entry);
+    entry->OnClick();
+    EXPECT_TRUE(lvtest::PumpUntil([] { return !ShellOpened.empty(); }));
+    ASSERT_EQ(1u, ShellOpened.size());
+    EXPECT_EQ(0, lstrcmpiA(notes.c_str(), ShellOpened[0].c_str())) << ShellOpened[0];
+    EXPECT_EQ(0, Seen.boxes);
+
+    g_ShellLaunchSeams = savedLaunch;
+    CloseThemeWithoutSaving();
+    DeleteFileA(notes.c_str());
+    DeleteFileA(shared.c_str());
+    RemoveDirectoryA(tools.c_str());
 }
