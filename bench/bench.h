@@ -62,7 +62,8 @@ struct CBenchTimes {
         ++runs;
     }
     double Mean() const { return runs ? total / runs : 0; }
-    void Report(CBenchReport& report, const char* name) const { report.Add(name, runs, fastest, Mean()); }
+    // One line of the report; "no run finished" when none did.
+    void Report(CBenchReport& report, const char* name) const;
 };
 
 // The entries of a folder counted with FindFirstFile, the floor of any folder listing.

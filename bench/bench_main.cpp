@@ -42,6 +42,14 @@ std::string BenchSampleSkinPath()
     return std::string(module) + "\\Skins\\Slate\\Slate.lvskin";
 }
 
+void CBenchTimes::Report(CBenchReport& report, const char* name) const
+{
+    if (runs)
+        report.Add(name, runs, fastest, Mean());
+    else
+        printf("  %-48s no run finished\n", name);
+}
+
 int BenchWalkFolder(const std::string& folder)
 {
     WIN32_FIND_DATAA data;
