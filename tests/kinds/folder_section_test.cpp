@@ -436,3 +436,27 @@ TEST(FolderSection, RarelyUsedEntriesHideBehindTheExpanderUntilItIsUsed)
     InvalidateSmartMenuCutoff();
     SetSettingsKeyPath(NULL);
 }
+
+TEST(FolderSection, ASectionAfterItIsNotMergedIntoIt)
+{
+    CScratchLists lists;
+    lvtest::CTempFolder where;
+    lvtest::CTempFolder listed;
+    listed.Write("entry.lvx", "e");
+    const std::string text = FolderBarText("Folder=" + listed.Path() + "\r\n") +
+                             "[Section2]\r\nProperties.StartOfGroup=0\r\nItem1.Type=Shortcut\r\nItem1.Title=Mine\r\n"
+                             "Item1.Shortcut.File=" + listed.File("entry.lvx") + "\r\n";
+    CVarnelMenuObject* bar = LoadBar(where, text, NULL, 0);
+    ASSERT_NE(nullptr, FolderAt(bar));
+    EXPECT_EQ("entry.lvx", Joined(Titles(bar->Sections[0])));
+    ASSERT_NE(nullptr, bar->Sections[1]);
+    EXPECT_EQ("Mine", Joined(Titles(bar->Sections[1])));
+    bar->NoSave = 0;
+    const std::string saved = where.File("saved.lvbar");
+    ASSERT_EQ(1, bar->Save(const_cast<char*>(saved.c_str())));
+    bar->NoSave = 1;
+    bar->Release();
+    char value[100];
+    GetPrivateProfileStringA("Section2", "Item1.Title", "<none>", value, sizeof(value), saved.c_str());
+    EXPECT_STREQ("Mine", value);
+}
