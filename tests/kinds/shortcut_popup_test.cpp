@@ -190,6 +190,11 @@ TEST(FolderPopup, APressOpensThePopupBesideTheItemAndASecondPressClosesIt)
     ASSERT_EQ(1, inner->TrackPopupMenu(0));
     ASSERT_TRUE(lvtest::PumpUntil([&] { return IsShown(inner->ChildBar); }, 3000));
     EXPECT_EQ("deep.lvx", Titles(inner->ChildBar));
+    // A refill of the popup deletes that entry: the popup it opened closes first.
+    HWND innerWindow = inner->ChildBar->Window;
+    PostMessageA(popup->Window, RegisterWindowMessageA("Folder - FullRefresh"), (WPARAM)popup->Sections[0], 0);
+    EXPECT_TRUE(lvtest::PumpUntil([&] { return !IsWindow(innerWindow) || !IsWindowVisible(innerWindow); }, 3000));
+    EXPECT_EQ("inner|one.lvx", Titles(popup));
 
     // The second press closes it.
     lvtest::PumpFor(200);
