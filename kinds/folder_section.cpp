@@ -73,8 +73,10 @@ void DiscardEntry(CVarnelMenuItem* item)
     delete item;
 }
 
+// The keys the section reads and writes itself; any other key of its part is kept as it was.
 const char* const FOLDER_KNOWN_KEYS[] = {
-    "Title", "Properties.*", "Folder", "Folder.*", "Popup.Volitle", "Popup.UseAlternateSkin",
+    "Title", "Properties.*", "Folder", "Folder.UsePinnedList", "Folder.UseRecentList", "Folder.RecentItemsToList",
+    "Popup.Volitle", "Popup.UseAlternateSkin",
 };
 
 }  // namespace

@@ -48,6 +48,14 @@ SKINDATA* SkinOfItem(CVarnelMenuItem* item)
     return item->Bar ? item->Bar->Skin : NULL;
 }
 
+// A new bar's first placement measures it before it counts as placed, so its sections are not
+// laid out then; they are now, before the posted show paints them.
+void LayOutNewPopup(CVarnelMenuObject* child)
+{
+    if (child && child->PositionApplied)
+        child->RecalcRects(0, 0);
+}
+
 }  // namespace
 
 // Tests read the delay again after changing the key.
@@ -175,8 +183,9 @@ int CVarnelMenuItem_Shortcut::OpenFolderPopup(int bFromHover)
         SafeCopy(section->Title, Title ? Title : "");
     }
     child->SetTitle(Title ? Title : "");
-    child->RecalcRects(0, 1);
     ShowPopupBar(0);
+    if (ChildBar == child)
+        LayOutNewPopup(child);
     // The section holds the menu now.
     if (ShellMenu)
         ShellMenu->Release();
@@ -218,7 +227,8 @@ int CVarnelMenuItem_Shortcut::OpenEntryPopup(int bFromHover)
         SafeCopy(section->Title, Title ? Title : "");
     }
     child->SetTitle(Title ? Title : "");
-    child->RecalcRects(0, 1);
     ShowPopupBar(parentVolatile);
+    if (ChildBar == child)
+        LayOutNewPopup(child);
     return 1;
 }

@@ -436,3 +436,78 @@ TEST(FolderSection, RarelyUsedEntriesHideBehindTheExpanderUntilItIsUsed)
     InvalidateSmartMenuCutoff();
     SetSettingsKeyPath(NULL);
 }
+
+TEST(FolderSection, ASectionAfterItIsNotMergedIntoIt)
+{
+    CScratchLists lists;
+    lvtest::CTempFolder where;
+    lvtest::CTempFolder listed;
+    listed.Write("entry.lvx", "e");
+    const std::string text = FolderBarText("Folder=" + listed.Path() + "\r\n") +
+                             "[Section2]\r\nProperties.StartOfGroup=0\r\nItem1.Type=Shortcut\r\nItem1.Title=Mine\r\n"
+                             "Item1.Shortcut.File=" + listed.File("entry.lvx") + "\r\n";
+    CVarnelMenuObject* bar = LoadBar(where, text, NULL, 0);
+    ASSERT_NE(nullptr, FolderAt(bar));
+    EXPECT_EQ("entry.lvx", Joined(Titles(bar->Sections[0])));
+    ASSERT_NE(nullptr, bar->Sections[1]);
+    EXPECT_EQ("Mine", Joined(Titles(bar->Sections[1])));
+    bar->NoSave = 0;
+    const std::string saved = where.File("saved.lvbar");
+    ASSERT_EQ(1, bar->Save(const_cast<char*>(saved.c_str())));
+    bar->NoSave = 1;
+    bar->Release();
+    char value[100];
+    GetPrivateProfileStringA("Section2", "Item1.Title", "<none>", value, sizeof(value), saved.c_str());
+    EXPECT_STREQ("Mine", value);
+}
+
+TEST(FolderSection, ARecentListFilledToFitRefillsAfterThePaintThatFoundItsSizeChanged)
+{
+    CScratchLists lists;
+    lvtest::CBarTestOwner owner;
+    lvtest::CTempFolder where;
+    CMfuList* saved = MfuList;
+    CMfuList list(HKEY_CURRENT_USER, (lists.key.SubKey() + "\\MFU").c_str(), 100);
+    MfuList = &list;
+    FILETIME time = {0, 0x01D00000};
+    for (int i = 0; i < 40; i++) {
+        time.dwLowDateTime += 1000;
+        list.Add(where.Write(("run" + std::to_string(i) + ".lvx").c_str(), "r").c_str(), &time, 0);
+    }
+    list.Sort();
+    CVarnelMenuObject* bar = LoadBar(
+        where,
+        "[Object]\r\nTitle=Fit\r\nDisplayVertically=1\r\nLastPos.x=100\r\nLastPos.y=100\r\nLastSize.cx=160\r\n"
+        "LastSize.cy=300\r\n[Section1]\r\nProperties.Type=Folder\r\nFolder.UseRecentList=1\r\n",
+        owner.Window(), 1);
+    CVarnelMenuSection_Folder* section = FolderAt(bar);
+    ASSERT_NE(nullptr, section);
+    EXPECT_EQ(1, section->Flexible());
+    lvtest::PumpFor(100);
+    const int fitted = section->GetNumOfItems();
+    EXPECT_GT(fitted, 0);
+    EXPECT_LT(fitted, 40);
+    for (int i = 0; i < fitted; i++)
+        EXPECT_FALSE(IsRectEmpty(&section->Items[i]->ItemRect)) << i;
+
+    // A paint that finds another size keeps the entries it is drawing; the refill follows it.
+    // Marked, since a new entry may take the freed one's address.
+    CVarnelMenuItem* first = section->Items[0];
+    first->TextOnlyAlign = 12345;
+    section->LastFilledSize.cx = section->LastFilledSize.cy = -1;
+    HDC screen = GetDC(NULL);
+    HDC dc = CreateCompatibleDC(screen);
+    HBITMAP bitmap = CreateCompatibleBitmap(screen, 400, 400);
+    HGDIOBJ old = SelectObject(dc, bitmap);
+    section->Draw(dc, 1, 1, 0);
+    SelectObject(dc, old);
+    DeleteObject(bitmap);
+    DeleteDC(dc);
+    ReleaseDC(NULL, screen);
+    EXPECT_EQ(first, section->Items[0]);
+    EXPECT_EQ(12345, section->Items[0]->TextOnlyAlign);
+    EXPECT_TRUE(lvtest::PumpUntil([&] { return section->Items[0]->TextOnlyAlign != 12345; }, 2000));
+    EXPECT_EQ(fitted, section->GetNumOfItems());
+    bar->Release();
+    MfuList = saved;
+}
