@@ -6,6 +6,8 @@
 #include <windows.h>
 
 #include <cstring>
+#include <map>
+#include <vector>
 
 #include "bar/element_order.h"
 #include "bar/item/menu_item.h"
@@ -49,6 +51,82 @@ UINT_PTR NextMark = 1;
 
 int HoverOnRemove = 0;
 
+// What the editor's Active list holds, kept beside it: under Wine every list message costs a
+// round trip, so refills and painting read the rows here while the list's count matches.
+std::vector<CVarnelMenuProperties*> ActiveRows;
+HWND ActiveRowsList = NULL;
+
+// Each element's icon, made once while the editor is open (a kind hands out a fresh copy each
+// time it is asked, and asking costs a resource load).
+std::map<const void*, HICON> ElementIcons;
+
+// One off-screen row, kept while the editor is open: every row is painted through it.
+struct CRowCanvas {
+    HDC dc = NULL;
+    HBITMAP bitmap = NULL;
+    HGDIOBJ oldBitmap = NULL, oldFont = NULL;
+    int width = 0, height = 0;
+    void Release()
+    {
+        if (dc) {
+            SelectObject(dc, oldFont);
+            SelectObject(dc, oldBitmap);
+            DeleteDC(dc);
+        }
+        if (bitmap)
+            DeleteObject(bitmap);
+        *this = CRowCanvas();
+    }
+} Canvas;
+
+HDC RowCanvas(HDC target, int w, int h)
+{
+    if (Canvas.dc && Canvas.width >= w && Canvas.height >= h)
+        return Canvas.dc;
+    Canvas.Release();
+    Canvas.dc = CreateCompatibleDC(target);
+    Canvas.bitmap = CreateCompatibleBitmap(target, w, h);
+    if (!Canvas.dc || !Canvas.bitmap) {
+        Canvas.Release();
+        return NULL;
+    }
+    Canvas.width = w;
+    Canvas.height = h;
+    Canvas.oldBitmap = SelectObject(Canvas.dc, Canvas.bitmap);
+    Canvas.oldFont = SelectObject(Canvas.dc, GetStockObject(DEFAULT_GUI_FONT));
+    SetBkMode(Canvas.dc, TRANSPARENT);
+    return Canvas.dc;
+}
+
+int ShadowMatches(HWND list)
+{
+    return list == ActiveRowsList && (int)SendMessageA(list, LB_GETCOUNT, 0, 0) == (int)ActiveRows.size();
+}
+
+void ForgetElementIcon(const void* element)
+{
+    auto found = ElementIcons.find(element);
+    if (found == ElementIcons.end())
+        return;
+    if (found->second)
+        DestroyIcon(found->second);
+    ElementIcons.erase(found);
+}
+
+HICON ElementIcon(CVarnelMenuProperties* element)
+{
+    auto found = ElementIcons.find(element);
+    if (found != ElementIcons.end())
+        return found->second;
+    HICON icon = NULL;
+    if (element->Common_IsItem())
+        icon = static_cast<CVarnelMenuItem*>(element)->GetCustomIcon();
+    else if (element->Common_GetSection())
+        icon = element->Common_GetSection()->GetCustomIcon();
+    ElementIcons[element] = icon;
+    return icon;
+}
+
 HWND Editor() { return GetMenuEditorWindow(); }
 HWND EditorControl(int id) { return Editor() ? GetDlgItem(Editor(), id) : NULL; }
 
@@ -89,8 +167,7 @@ void Line(HDC dc, int x1, int y1, int x2, int y2)
 // The bracket at the left edge that joins the rows of a group.
 void DrawGroupLine(HDC dc, CVarnelMenuProperties* element, int continues)
 {
-    HPEN pen = CreatePen(PS_SOLID, 1, RGB(0, 0, 0));
-    HGDIOBJ old = SelectObject(dc, pen);
+    HGDIOBJ old = SelectObject(dc, GetStockObject(BLACK_PEN));
     const int starts = element->Common_GetStartOfGroup() != 0;
     CVarnelMenuSection* section = element->Common_GetSection();
     if (section && section->Flexible()) {
@@ -120,15 +197,15 @@ void DrawGroupLine(HDC dc, CVarnelMenuProperties* element, int continues)
         Line(dc, 1, 12, 5, 12);
     }
     SelectObject(dc, old);
-    DeleteObject(pen);
 }
 
-int RowContinues(HWND list, int row)
+int RowContinues(HWND list, int row, int shadow)
 {
-    const int count = (int)SendMessageA(list, LB_GETCOUNT, 0, 0);
+    const int count = shadow ? (int)ActiveRows.size() : (int)SendMessageA(list, LB_GETCOUNT, 0, 0);
     if (row + 1 >= count)
         return 0;
-    CVarnelMenuProperties* next = (CVarnelMenuProperties*)SendMessageA(list, LB_GETITEMDATA, row + 1, 0);
+    CVarnelMenuProperties* next =
+        shadow ? ActiveRows[row + 1] : (CVarnelMenuProperties*)SendMessageA(list, LB_GETITEMDATA, row + 1, 0);
     return next && next != (CVarnelMenuProperties*)LB_ERR && !next->Common_GetStartOfGroup();
 }
 
@@ -212,6 +289,13 @@ int IndexOfActiveElement(CVarnelMenuProperties* element)
     HWND list = EditorControl(IDC_ME_ACTIVE);
     if (!list || !element)
         return -1;
+    if (ShadowMatches(list)) {
+        for (size_t i = 0; i < ActiveRows.size(); i++) {
+            if (ActiveRows[i] == element)
+                return (int)i;
+        }
+        return -1;
+    }
     const int count = (int)SendMessageA(list, LB_GETCOUNT, 0, 0);
     for (int i = 0; i < count; i++) {
         if ((CVarnelMenuProperties*)SendMessageA(list, LB_GETITEMDATA, i, 0) == element)
@@ -229,35 +313,60 @@ void FillElementList(HWND list, CVarnelMenuProperties* element)
     }
     if (!list || !IsWindow(list))
         return;
-    SendMessageA(list, WM_SETREDRAW, FALSE, 0);
     CVarnelMenuProperties* remembered = GetSelectedElement(list, 0);
     const int top = (int)SendMessageA(list, LB_GETTOPINDEX, 0, 0);
-    SendMessageA(list, LB_RESETCONTENT, 0, 0);
     CVarnelMenuObject* bar = element ? element->Common_GetBar() : GetEditorCurrentBar();
-    int selectRow = -1;
+    std::vector<CVarnelMenuProperties*> rows;
     if (bar) {
-        ElementList* elements = BuildElementList(bar, NULL);
-        if (elements) {
+        if (ElementList* elements = BuildElementList(bar, NULL)) {
             int first = 0, last = -1;
             GroupRange(elements, element, &first, &last);
             for (int i = first; i <= last; i++) {
-                CVarnelMenuProperties* e = elements->elements[i];
-                if (IsExtraSpace(e))
-                    continue;
-                const int row = (int)SendMessageA(list, LB_ADDSTRING, 0, (LPARAM)e);
-                if (e == remembered)
-                    selectRow = row;
+                if (!IsExtraSpace(elements->elements[i]))
+                    rows.push_back(elements->elements[i]);
             }
             FreeElementList(elements);
         }
     }
-    SendMessageA(list, LB_SETCURSEL, selectRow, 0);
+    // The rows are renewed in place: a row that keeps its place keeps its window state, and the
+    // list is switched off while rows come or go only. A refill after a move or a rename changes
+    // no row count, so the list neither flickers nor pays for rows it already has.
+    const int shadow = ShadowMatches(list);
+    const int count = (int)SendMessageA(list, LB_GETCOUNT, 0, 0);
+    const int wanted = (int)rows.size();
+    const int resize = count != wanted;
+    if (resize)
+        SendMessageA(list, WM_SETREDRAW, FALSE, 0);
+    for (int i = 0; i < wanted && i < count; i++) {
+        CVarnelMenuProperties* held =
+            shadow ? ActiveRows[i] : (CVarnelMenuProperties*)SendMessageA(list, LB_GETITEMDATA, i, 0);
+        if (held != rows[i])
+            SendMessageA(list, LB_SETITEMDATA, i, (LPARAM)rows[i]);
+    }
+    for (int i = count - 1; i >= wanted; i--)
+        SendMessageA(list, LB_DELETESTRING, i, 0);
+    for (int i = count; i < wanted; i++)
+        SendMessageA(list, LB_ADDSTRING, 0, (LPARAM)rows[i]);
+    if (list == EditorControl(IDC_ME_ACTIVE)) {
+        ActiveRows = rows;
+        ActiveRowsList = list;
+    }
+    int selectRow = -1;
+    for (int i = 0; remembered && i < wanted; i++) {
+        if (rows[i] == remembered)
+            selectRow = i;
+    }
+    if ((int)SendMessageA(list, LB_GETCURSEL, 0, 0) != selectRow)
+        SendMessageA(list, LB_SETCURSEL, selectRow, 0);
     HWND parent = GetParent(list);
     if (parent)
         PostMessageA(parent, WM_COMMAND, MAKEWPARAM(GetDlgCtrlID(list), LBN_SELCHANGE), (LPARAM)list);
-    SendMessageA(list, LB_SETTOPINDEX, top, 0);
-    SendMessageA(list, WM_SETREDRAW, TRUE, 0);
-    RedrawWindow(list, NULL, NULL, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN);
+    if ((int)SendMessageA(list, LB_GETTOPINDEX, 0, 0) != top)
+        SendMessageA(list, LB_SETTOPINDEX, top, 0);
+    if (resize)
+        SendMessageA(list, WM_SETREDRAW, TRUE, 0);
+    // Names, icons and group lines may change without a row changing: every row is painted again.
+    RedrawWindow(list, NULL, NULL, RDW_INVALIDATE | (resize ? RDW_ERASE | RDW_ALLCHILDREN : 0));
 }
 
 int RegisterElementList(HWND list, CVarnelMenuProperties* element)
@@ -290,6 +399,8 @@ void RedrawElementLists(CVarnelMenuProperties* element)
 {
     if (!Editor() || IsThemeLoading())
         return;
+    if (element)
+        ForgetElementIcon(element);
     if (!element || IndexOfActiveElement(element) >= 0)
         InvalidateRect(EditorControl(IDC_ME_ACTIVE), NULL, TRUE);
     RefillRegisteredLists();
@@ -306,14 +417,25 @@ void EditorElementDeleted(const void* element)
             Registry[kept++] = Registry[i];
     }
     RegistryCount = kept;
+    ForgetElementIcon(element);
     HWND list = EditorControl(IDC_ME_ACTIVE);
     if (!list)
         return;
+    if (ShadowMatches(list)) {
+        for (int i = (int)ActiveRows.size() - 1; i >= 0; i--) {
+            if ((const void*)ActiveRows[i] != element)
+                continue;
+            SendMessageA(list, LB_DELETESTRING, i, 0);
+            ActiveRows.erase(ActiveRows.begin() + i);
+        }
+        return;
+    }
     const int count = (int)SendMessageA(list, LB_GETCOUNT, 0, 0);
     for (int i = count - 1; i >= 0; i--) {
         if ((const void*)SendMessageA(list, LB_GETITEMDATA, i, 0) == element)
             SendMessageA(list, LB_DELETESTRING, i, 0);
     }
+    ActiveRowsList = NULL;
 }
 
 void OnActiveListSelChange()
@@ -393,7 +515,18 @@ void MeasureElementRow(MEASUREITEMSTRUCT* measure)
         measure->itemHeight = ROW_HEIGHT;
 }
 
-void ReleaseElementIcons() { HoverOnRemove = 0; }
+void ReleaseElementIcons()
+{
+    HoverOnRemove = 0;
+    for (auto& entry : ElementIcons) {
+        if (entry.second)
+            DestroyIcon(entry.second);
+    }
+    ElementIcons.clear();
+    Canvas.Release();
+    ActiveRows.clear();
+    ActiveRowsList = NULL;
+}
 
 void DrawElementRow(DRAWITEMSTRUCT* draw)
 {
@@ -405,11 +538,9 @@ void DrawElementRow(DRAWITEMSTRUCT* draw)
     const int w = draw->rcItem.right - draw->rcItem.left, h = draw->rcItem.bottom - draw->rcItem.top;
     if (w <= 0 || h <= 0)
         return;
-    HDC dc = CreateCompatibleDC(draw->hDC);
-    HBITMAP canvas = CreateCompatibleBitmap(draw->hDC, w, h);
-    HGDIOBJ oldCanvas = SelectObject(dc, canvas);
-    HGDIOBJ oldFont = SelectObject(dc, GetStockObject(DEFAULT_GUI_FONT));
-    SetBkMode(dc, TRANSPARENT);
+    HDC dc = RowCanvas(draw->hDC, w, h);
+    if (!dc)
+        return;
     RECT row = {0, 0, w, h};
 
     const int selected = (draw->itemState & ODS_SELECTED) != 0;
@@ -436,20 +567,13 @@ void DrawElementRow(DRAWITEMSTRUCT* draw)
     if (active) {
         CVarnelMenuProperties* element = (CVarnelMenuProperties*)draw->itemData;
         if (element) {
-            HICON icon = NULL;
-            if (element->Common_IsItem())
-                icon = static_cast<CVarnelMenuItem*>(element)->GetCustomIcon();
-            else
-                icon = element->Common_GetSection() ? element->Common_GetSection()->GetCustomIcon() : NULL;
-            if (icon) {
+            if (HICON icon = ElementIcon(element))
                 DrawIconEx(dc, 7, (h - 16) / 2, icon, 16, 16, 0, NULL, DI_NORMAL);
-                DestroyIcon(icon);
-            }
             char name[ELEMENT_NAME_SIZE];
             name[0] = '\0';
             element->Common_GetName(name, sizeof(name));
             TextOutA(dc, 25, textY, name, (int)strlen(name));
-            DrawGroupLine(dc, element, RowContinues(draw->hwndItem, (int)draw->itemID));
+            DrawGroupLine(dc, element, RowContinues(draw->hwndItem, (int)draw->itemID, ShadowMatches(draw->hwndItem)));
             CVarnelMenuSection* section = element->Common_GetSection();
             if (section && section->Properties.IsHidden && !section->IsOfficialSpacer())
                 DrawAlphaFill(dc, &row, (HBRUSH)GetStockObject(WHITE_BRUSH), 141);
@@ -462,8 +586,4 @@ void DrawElementRow(DRAWITEMSTRUCT* draw)
         TextOutA(dc, 21, textY, label, (int)strlen(label));
     }
     BitBlt(draw->hDC, draw->rcItem.left, draw->rcItem.top, w, h, dc, 0, 0, SRCCOPY);
-    SelectObject(dc, oldFont);
-    SelectObject(dc, oldCanvas);
-    DeleteObject(canvas);
-    DeleteDC(dc);
 }

@@ -9,6 +9,8 @@
 #include <vector>
 
 #include "editor/editor_fixture.h"
+#include "bar/item/menu_item.h"
+#include "bar/section/menu_section.h"
 #include "editor/editor_previews.h"
 #include "editor/menu_editor.h"
 #include "resources/menu_editor_ids.h"
@@ -230,5 +232,41 @@ TEST(EditorPreviews, TheSkinPreviewDrawsTheSkinAndNothingWithoutOne)
     RenderSkinPreview(host, NULL);
     EXPECT_EQ(nullptr, GetSkinPreviewBitmap());
     ReleaseSkin(skin);
+    DestroyWindow(host);
+}
+
+TEST(EditorPreviews, AnItemAndASectionAreDrawnIntoTheirStatic)
+{
+    lvtest::CEditorFixture f;
+    CVarnelMenuObject* bar = f.Bar("Preview", {{"", 1, {"First", "Second"}}});
+    bar->RecalcRects(1, 1);
+    lvtest::PumpFor(20);
+    HWND host = NewHost();
+    SubclassPreviewStatic(host, 1589);
+    HWND control = GetDlgItem(host, 1589);
+    CVarnelMenuItem* item = bar->Sections[0]->Items[1];
+    const RECT before = item->ItemRect;
+    RenderItemPreview(host, 1589, item);
+    HBITMAP picture = (HBITMAP)GetPropA(control, "hBitmapAutoDestroy");
+    ASSERT_NE(nullptr, picture);
+    SIZE size = SizeOf(picture);
+    EXPECT_GT(size.cx, 0);
+    EXPECT_LE(size.cx, 98);
+    EXPECT_LE(size.cy, 58);
+    EXPECT_EQ(before.left, item->ItemRect.left) << "the item keeps its place";
+    EXPECT_EQ(before.top, item->ItemRect.top);
+
+    CVarnelMenuSection* section = bar->Sections[0];
+    const RECT outer = section->SectionRect, inner = section->InnerRect;
+    RenderSectionPreview(host, 1589, section);
+    EXPECT_NE((HANDLE)picture, GetPropA(control, "hBitmapAutoDestroy"));
+    EXPECT_NE(nullptr, GetPropA(control, "hBitmapAutoDestroy"));
+    EXPECT_TRUE(EqualRect(&outer, &section->SectionRect));
+    EXPECT_TRUE(EqualRect(&inner, &section->InnerRect));
+    // Nothing happens without an element or a control.
+    HANDLE kept = GetPropA(control, "hBitmapAutoDestroy");
+    RenderItemPreview(host, 1589, NULL);
+    RenderSectionPreview(host, 4242, section);
+    EXPECT_EQ(kept, GetPropA(control, "hBitmapAutoDestroy"));
     DestroyWindow(host);
 }

@@ -166,3 +166,24 @@ TEST(MenuEditorLists, RegisteredListsShowTheirElementsGroupAndGoWithTheirWindow)
     DestroyWindow(host);
     EXPECT_EQ(0, GetRegisteredElementListCount());
 }
+
+TEST(MenuEditorLists, ThePointerOnRemovePaintsTheSelectedRowRed)
+{
+    CEditorFixture f;
+    CVarnelMenuObject* bar = f.Bar("Hover", {{"", 1, {"a1", "a2"}}});
+    f.Open(bar);
+    f.SelectActive(1);
+    HWND list = f.Control(IDC_ME_ACTIVE);
+    RECT remove;
+    GetWindowRect(f.Control(IDC_ME_REMOVE), &remove);
+    struct Case { POINT at; COLORREF colour; };
+    const Case cases[] = {{{(remove.left + remove.right) / 2, (remove.top + remove.bottom) / 2}, RGB(255, 0, 0)},
+                          {{remove.left - 40, remove.top - 40}, GetSysColor(COLOR_HIGHLIGHT)}};
+    for (const Case& c : cases) {
+        SetCursorPos(c.at.x, c.at.y);
+        PostMessageA(f.Editor(), WM_EDITORHOVERCHECK, 0, 0);
+        lvtest::Settle();
+        EXPECT_EQ(c.colour, RowPixel(list, 1, 100)) << c.at.x;
+        EXPECT_EQ(GetSysColor(COLOR_WINDOW), RowPixel(list, 0, 100)) << c.at.x;
+    }
+}

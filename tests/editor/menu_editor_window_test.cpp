@@ -9,6 +9,8 @@
 #include <vector>
 
 #include "bar/element_order.h"
+#include "bar/item/menu_item.h"
+#include "bar/section/menu_section.h"
 #include "editor/editor_fixture.h"
 #include "editor/editor_services.h"
 #include "editor/menu_editor.h"
@@ -134,4 +136,32 @@ TEST(MenuEditorWindow, ClosingWithoutSavingDestroysTheWindow)
     CloseMenuEditor(1);
     EXPECT_FALSE(IsWindow(editor));
     EXPECT_EQ(nullptr, GetMenuEditorWindow());
+}
+
+TEST(MenuEditorWindow, TheFileMenuIsTheNotificationAreaMenu)
+{
+    CEditorFixture f;
+    f.Open(f.Bar("Quick Bar", {{"", 1, {"a"}}}));
+    HMENU file = GetSubMenu(GetMenu(f.Editor()), 0);
+    ASSERT_NE(nullptr, file);
+    const char* expected[] = {"Edit Desktop Menu...", "&General Options...", "", "&Unload Velmora"};
+    ASSERT_EQ(4, GetMenuItemCount(file));
+    for (int i = 0; i < 4; i++) {
+        char text[64] = "";
+        GetMenuStringA(file, i, text, sizeof(text), MF_BYPOSITION);
+        EXPECT_STREQ(expected[i], text) << i;
+    }
+}
+
+TEST(MenuEditorWindow, ASeparatorsPropertiesAreItsBarInTheEditor)
+{
+    CEditorFixture f;
+    CVarnelMenuObject* other = f.Bar("Other", {{"", 1, {"o"}}});
+    CVarnelMenuObject* bar = f.Bar("Separated", {{"", 1, {"a", "-"}}});
+    f.Open(other);
+    bar->Sections[0]->Items[1]->Common_Properties();
+    lvtest::Settle();
+    EXPECT_EQ(bar, GetEditorCurrentBar());
+    bar->Sections[0]->Items[0]->Common_Properties();
+    EXPECT_EQ(bar, GetEditorCurrentBar());
 }

@@ -58,17 +58,23 @@ files >"$work/before.txt"
 files_before() { cat "$work/before.txt"; }
 winresult="Z:$(printf '%s' "$result" | tr '/' '\\')"
 
-run_scenario theme-walk "the default theme did not behave on the screen"
-wait_lunavex_gone 30 || fail "Lunavex or its windows stayed after it ended"
+# One driver run: its steps played, its checks passed and Lunavex gone (the shared loop's own
+# report is kept for a failure).
+drive() { # scenario, what failed
+  (cd "$out" && exec wine explorer /desktop=shell,1280x1024 lvdriver.exe "$1" "$winresult" \
+     >"$work/$1.log" 2>&1 </dev/null) &
+  (run_driver_steps 60 "$2") >"$work/$1.out" || { cat "$work/$1.out"; exit 1; }
+}
+
+drive theme-walk "the default theme did not behave on the screen"
 check_saved "first close" "$2"
 rows="$(grep -m1 '^rows ' "$result")" || fail "the walk did not count the Desktop Menu's rows"
-sed "s/^/  walk: /" "$result"
-
 mv "$result" "$work/walk.txt"
-run_scenario theme-again "the restarted theme did not behave on the screen"
+
+drive theme-again "the restarted theme did not behave on the screen"
+check_saved "second close" "$2"
 again="$(grep -m1 '^rows ' "$result")" || fail "the restart did not count the Desktop Menu's rows"
 [ "$again" = "$rows" ] || fail "after a restart the Desktop Menu shows \"$again\", before \"$rows\""
-wait_lunavex_gone 30 || fail "Lunavex or its windows stayed after the restart"
-check_saved "second close" "$2"
+sed "s/^/  walk: /" "$work/walk.txt"
 sed "s/^/  again: /" "$result"
 echo "PASS"

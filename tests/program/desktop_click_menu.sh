@@ -39,15 +39,14 @@ fi
 result="$work/result.txt"
 # shellcheck source=result_lines.sh
 . "$(dirname "$0")/result_lines.sh"
-# shellcheck source=driver_steps.sh
-. "$(dirname "$0")/driver_steps.sh"
 # shellcheck source=lunavex_gone.sh
 . "$(dirname "$0")/lunavex_gone.sh"
 wait_lunavex_gone 30 || fail "an earlier Lunavex or its windows are still there"
 
 winresult="Z:$(printf '%s' "$result" | tr '/' '\\')"
-run_scenario "$scenario" "the menu did not behave on the screen"
-# The next test may start Lunavex again: leave only once this one and its windows have gone.
-wait_lunavex_gone 30 || fail "Lunavex or its windows stayed after it ended"
-sed "s/^/  result: /" "$result"
-echo "PASS"
+(cd "$out" && exec wine explorer /desktop=shell,1280x1024 lvdriver.exe "$scenario" "$winresult" \
+   >"$work/explorer.log" 2>&1 </dev/null) &
+
+# shellcheck source=driver_steps.sh
+. "$(dirname "$0")/driver_steps.sh"
+run_driver_steps 60 "the menu did not behave on the screen"
