@@ -19,6 +19,9 @@
 #include "bar/menu_object.h"
 #include "bar/section/menu_section.h"
 #include "app/component_hooks.h"
+#include "editor/editor_services.h"
+#include "kinds/folder_section.h"
+#include "kinds/mfu_list.h"
 #include "kinds/kind_messages.h"
 #include "kinds/shell_folder_menu.h"
 #include "kinds/shortcut_item.h"
@@ -367,8 +370,116 @@ TEST_F(DefaultTheme, TheMenuCommandsReachTheirTargets)
     EXPECT_EQ(1, TaskbarCloses);
     EXPECT_EQ(1, ShutdownDialogs);
     EXPECT_EQ(0, Seen.boxes);
+
+    // Edit This Menu... opens the menu editor on the Desktop Menu.
     EXPECT_EQ(50, commands[2]->Action);
+    commands[2]->OnClick();
+    HWND editor = NULL;
+    EXPECT_TRUE(lvtest::PumpUntil([&] { return (editor = FindWindowA(NULL, "Velmora Menu Editor")) != NULL; }));
+    EXPECT_TRUE(editor && IsWindowVisible(editor));
+    CloseMenuEditor(1);
+    EXPECT_TRUE(lvtest::PumpUntil([] { return FindWindowA(NULL, "Velmora Menu Editor") == NULL; }));
 }
+
+// Documents and Control Panel open folder popups of their special folders; an empty one shows
+// "(Empty)".
+TEST_F(DefaultTheme, DocumentsAndControlPanelOpenTheirFolders)
+{
+    ASSERT_TRUE(Load());
+    CVarnelMenuObject* menu = FindBarByTitle("Desktop Menu");
+    ASSERT_NE(nullptr, menu);
+    const char* titles[] = {"Documents", "Control Panel"};
+    const char* keywords[] = {"MyDocuments", "ControlPanel"};
+    int found = 0;
+    for (CVarnelMenuItem* item : StoredItems(menu)) {
+        CVarnelMenuItem_Shortcut* shortcut = dynamic_cast<CVarnelMenuItem_Shortcut*>(item);
+        if (!shortcut || strcmp(item->Title, "Programs") == 0)
+            continue;
+        ASSERT_LT(found, 2);
+        EXPECT_STREQ(titles[found], item->Title);
+        EXPECT_STREQ(keywords[found], shortcut->Target);
+        EXPECT_TRUE(shortcut->IsPopup());
+        EXPECT_EQ(1, shortcut->TrackPopupMenu(0));
+        CVarnelMenuObject* popup = shortcut->ChildBar;
+        ASSERT_NE(nullptr, popup) << item->Title;
+        EXPECT_STREQ(titles[found], popup->Title);
+        EXPECT_TRUE(lvtest::PumpUntil([&] { return IsWindowVisible(popup->Window) != FALSE; })) << item->Title;
+        ASSERT_NE(nullptr, popup->Sections[0]);
+        EXPECT_NE(nullptr, popup->Sections[0]->Items[0]) << item->Title;
+        shortcut->ClosePopupBar();
+        ++found;
+    }
+    EXPECT_EQ(2, found);
+    EXPECT_EQ(0, Seen.boxes);
+}
+
+// The most used programs: "(Empty)" for a new user, which does nothing; once programs ran, their
+// entries start them.
+TEST_F(DefaultTheme, TheMostUsedProgramsStartWhatRan)
+{
+    lvtest::CScratchKey key;
+    CMfuList* saved = MfuList;
+    CMfuList list(HKEY_CURRENT_USER, ("Software\\LunavexTests\\" + key.SubKey() + "\\MFU").c_str(), 100);
+    MfuList = &list;
+    ASSERT_TRUE(Load());
+    CVarnelMenuObject* menu = FindBarByTitle("Desktop Menu");
+    ASSERT_NE(nullptr, menu);
+    CVarnelMenuSection_Folder* recent = dynamic_cast<CVarnelMenuSection_Folder*>(menu->Sections[1]);
+    ASSERT_NE(nullptr, recent);
+    EXPECT_EQ(1, recent->UseRecentList);
+    EXPECT_EQ(5, recent->RecentItemsToList);
+    ASSERT_NE(nullptr, recent->Items[0]);
+    EXPECT_STREQ("(Empty)", recent->Items[0]->Title);
+    EXPECT_EQ(nullptr, recent->Items[1]);
+    recent->Items[0]->OnClick();
+    EXPECT_TRUE(Launched.empty());
+
+    char notepad[MAX_PATH] = "";
+    ASSERT_NE(0u, SearchPathA(NULL, "notepad.exe", NULL, MAX_PATH, notepad, NULL));
+    FILETIME time = {0, 0x01D00000};
+    list.Add(notepad, &time, 1);
+    recent->ProcessUserMessage(GetKindMessages().RecentProgsUpdated, 0, 0);
+    ASSERT_NE(nullptr, recent->Items[0]);
+    EXPECT_EQ(nullptr, recent->Items[1]);
+    recent->Items[0]->OnClick();
+    ASSERT_EQ(1u, Launched.size());
+    EXPECT_EQ(0, lstrcmpiA(notepad, Launched[0].c_str())) << Launched[0];
+    CloseThemeWithoutSaving();
+    MfuList = saved;
+}
+
+// A special folder this system lacks (Wine makes no Quick Launch folder) gives an empty entry and
+// no message, at the load and when it is opened.
+TEST_F(DefaultTheme, AMissingSpecialFolderShowsEmptyWithoutAMessage)
+{
+    const std::string quickLaunch = SpecialFolder(CSIDL_APPDATA) + "\\Microsoft\\Internet Explorer\\Quick Launch";
+    if (GetFileAttributesA(quickLaunch.c_str()) != INVALID_FILE_ATTRIBUTES)
+        GTEST_SKIP() << "this system has a Quick Launch folder";
+    m_folder.Write("Bars\\Toolbar.lvbar",
+                   "[Object]\r\nTitle=Quick Bar\r\n[Section1]\r\nProperties.ForceValid=1\r\n"
+                   "Item1.Type=Shortcut\r\nItem1.Title=Quick Launch\r\nItem1.Shortcut.File=QuickLaunch\r\n"
+                   "[Section2]\r\nProperties.Type=Folder\r\nProperties.ForceValid=1\r\nFolder=QuickLaunch\r\n");
+    ASSERT_TRUE(Load());
+    EXPECT_EQ(0, Seen.boxes);
+    CVarnelMenuObject* quick = FindBarByTitle("Quick Bar");
+    ASSERT_NE(nullptr, quick);
+    CVarnelMenuSection_Folder* folder = dynamic_cast<CVarnelMenuSection_Folder*>(quick->Sections[1]);
+    ASSERT_NE(nullptr, folder);
+    ASSERT_NE(nullptr, folder->Items[0]);
+    EXPECT_STREQ("(Empty)", folder->Items[0]->Title);
+    CVarnelMenuItem_Shortcut* shortcut = dynamic_cast<CVarnelMenuItem_Shortcut*>(quick->Sections[0]->Items[0]);
+    ASSERT_NE(nullptr, shortcut);
+    shortcut->TrackPopupMenu(0);
+    if (shortcut->ChildBar) {
+        ASSERT_NE(nullptr, shortcut->ChildBar->Sections[0]);
+        ASSERT_NE(nullptr, shortcut->ChildBar->Sections[0]->Items[0]);
+        EXPECT_STREQ("(Empty)", shortcut->ChildBar->Sections[0]->Items[0]->Title);
+        shortcut->ClosePopupBar();
+    }
+    lvtest::PumpFor(200);
+    EXPECT_EQ(0, Seen.boxes);
+}
+
 
 // The user's and all users' Start menu programs, merged: folders open their own popups, and an
 // entry runs its file through the shell.
