@@ -23,6 +23,7 @@
 #include "state/global_state.h"
 #include "test_support/bar_test_owner.h"
 #include "test_support/test_env.h"
+#include "test_support/smart_menus_on.h"
 
 namespace {
 
@@ -120,16 +121,6 @@ void Refresh(CVarnelMenuSection_Folder* section)
     lvtest::PumpFor(50);
 }
 
-void SetOld(const std::string& path)
-{
-    HANDLE file = CreateFileA(path.c_str(), FILE_WRITE_ATTRIBUTES, FILE_SHARE_READ | FILE_SHARE_WRITE, NULL,
-                              OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, NULL);
-    SYSTEMTIME old = {2001, 1, 1, 1, 0, 0, 0, 0};
-    FILETIME time;
-    SystemTimeToFileTime(&old, &time);
-    SetFileTime(file, &time, &time, &time);
-    CloseHandle(file);
-}
 
 }  // namespace
 
@@ -373,16 +364,11 @@ TEST(FolderSection, RarelyUsedEntriesHideBehindTheExpanderUntilItIsUsed)
     CScratchLists lists;
     lvtest::CScratchKey settings;
     SetSettingsKeyPath(settings.SubKey().c_str());
-    const GLOBALOPTIONS savedOptions = GlobalOptions;
-    GlobalOptions.SmartMenusEnabled = 1;
-    GlobalOptions.SmartMenus_Months = 1;
-    GlobalOptions.SmartMenus_Weeks = GlobalOptions.SmartMenus_Days = 0;
-    InvalidateSmartMenuCutoff();
-    SetSmartMenusExpanded(0);
+    lvtest::CSmartMenusOn smartMenus;
     lvtest::CBarTestOwner owner;
     lvtest::CTempFolder where;
     lvtest::CTempFolder listed;
-    SetOld(listed.Write("old one.lvx", "o"));
+    lvtest::MakeLongUnused(listed.Write("old one.lvx", "o"));
     listed.Write("new one.lvx", "n");
     // A toolbar folder shortcut whose popup is personalised, as a Programs shortcut's is.
     CVarnelMenuObject* bar = LoadBar(
@@ -412,7 +398,7 @@ TEST(FolderSection, RarelyUsedEntriesHideBehindTheExpanderUntilItIsUsed)
     SetSmartMenusExpanded(0);
 
     // Every entry rarely used, in the program folders' root: all show and the moment is kept.
-    SetOld(listed.File("new one.lvx"));
+    lvtest::MakeLongUnused(listed.File("new one.lvx"));
     CShellFolderMenu* menu = new CShellFolderMenu(1);
     ASSERT_EQ(1, menu->SetFolder(listed.Path().c_str()));
     menu->Build();
@@ -430,10 +416,7 @@ TEST(FolderSection, RarelyUsedEntriesHideBehindTheExpanderUntilItIsUsed)
     EXPECT_EQ(8u, size);
     EXPECT_NE(nullptr, GetMfuReferenceTime());
     delete root;
-    ClearMfuReferenceTime();
     bar->Release();
-    GlobalOptions = savedOptions;
-    InvalidateSmartMenuCutoff();
     SetSettingsKeyPath(NULL);
 }
 

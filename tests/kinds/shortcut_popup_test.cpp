@@ -19,6 +19,7 @@
 #include "state/global_state.h"
 #include "test_support/bar_test_owner.h"
 #include "test_support/test_env.h"
+#include "test_support/smart_menus_on.h"
 
 namespace {
 
@@ -352,23 +353,10 @@ TEST(FolderPopup, AProgramsPopupHidesRarelyUsedProgramsUntilTheExpanderIsRestedO
     const std::string oldProgram = programs + "\\LvRestOld.lnk", newProgram = programs + "\\LvRestNew.lnk";
     for (const std::string& path : {oldProgram, newProgram})
         CloseHandle(CreateFileA(path.c_str(), GENERIC_WRITE, 0, NULL, CREATE_ALWAYS, 0, NULL));
-    {
-        HANDLE file = CreateFileA(oldProgram.c_str(), FILE_WRITE_ATTRIBUTES, 0, NULL, OPEN_EXISTING, 0, NULL);
-        SYSTEMTIME old = {2001, 1, 1, 1, 0, 0, 0, 0};
-        FILETIME time;
-        SystemTimeToFileTime(&old, &time);
-        SetFileTime(file, &time, &time, &time);
-        CloseHandle(file);
-    }
+    lvtest::MakeLongUnused(oldProgram);
     ASSERT_EQ(1, RecordProgramRun(newProgram.c_str()));
-    const GLOBALOPTIONS savedOptions = GlobalOptions;
-    GlobalOptions.SmartMenusEnabled = 1;
-    GlobalOptions.SmartMenus_Months = 1;
-    GlobalOptions.SmartMenus_Weeks = GlobalOptions.SmartMenus_Days = 0;
-    InvalidateSmartMenuCutoff();
-    SetSmartMenusExpanded(0);
-    ClearMfuReferenceTime();
     {
+        lvtest::CSmartMenusOn smartMenus;
         CPopupBar b("Item1.Shortcut.File=Programs\r\n");
         CVarnelMenuItem_Shortcut* opener = b.Opener();
         ASSERT_NE(nullptr, opener);
@@ -405,10 +393,6 @@ TEST(FolderPopup, AProgramsPopupHidesRarelyUsedProgramsUntilTheExpanderIsRestedO
         EXPECT_EQ(1, GetSmartMenusExpanded());
         b.bar->Volatile = 0;
     }
-    SetSmartMenusExpanded(0);
-    GlobalOptions = savedOptions;
-    InvalidateSmartMenuCutoff();
-    ClearMfuReferenceTime();
     SetSettingsKeyPath(NULL);
     RegDeleteKeyA(HKEY_CURRENT_USER, countKey);
     for (const std::string& path : {oldProgram, newProgram})
