@@ -338,11 +338,23 @@ TEST(FolderSection, TheRecentListShowsTheMostRunProgramsThatExistAndNoOtherSecti
     CVarnelMenuObject* bar = LoadBar(where, text, NULL, 0);
     CVarnelMenuSection_Folder* section = FolderAt(bar, 1);
     ASSERT_NE(nullptr, section);
+    // Listed first, a recent list learns what the later sections show once the bar is loaded.
+    CVarnelMenuObject* first = LoadBar(
+        where, FolderBarText("Folder.UseRecentList=1\r\nFolder.RecentItemsToList=5\r\n") +
+                   "[Section2]\r\nProperties.ForceValid=1\r\nProperties.StartOfGroup=1\r\nItem1.Type=Shortcut\r\n"
+                   "Item1.Title=Elsewhere\r\nItem1.Shortcut.File=" + programs[3] + "\r\n",
+        NULL, 0);
+    first->ProcessUserMessage(RegisterWindowMessageA("CMenuObject ThemeLoaded"), (WPARAM)first, 0);
+    std::vector<std::string> firstTargets;
+    for (int i = 0; FolderAt(first)->Items[i]; i++)
+        firstTargets.push_back(dynamic_cast<CVarnelMenuItem_Shortcut*>(FolderAt(first)->Items[i])->Target);
+    first->Release();
     std::vector<std::string> targets;
     for (int i = 0; section->Items[i]; i++)
         targets.push_back(dynamic_cast<CVarnelMenuItem_Shortcut*>(section->Items[i])->Target);
     const std::vector<std::string> expected = {programs[0], programs[1], programs[4], programs[5], programs[6]};
     EXPECT_EQ(expected, targets);
+    EXPECT_EQ(expected, firstTargets);
     char name[MAX_PATH];
     EXPECT_EQ(0, section->GetMenuOrderValueName(name, sizeof(name)));
     EXPECT_EQ(0, section->AllowDrop());
