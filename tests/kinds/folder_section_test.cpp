@@ -122,6 +122,13 @@ void Refresh(CVarnelMenuSection_Folder* section)
 }
 
 
+std::string g_ran;
+HINSTANCE WINAPI RecordExecute(HWND, LPCSTR, LPCSTR file, LPCSTR, LPCSTR, INT)
+{
+    g_ran = file ? file : "";
+    return (HINSTANCE)42;
+}
+
 }  // namespace
 
 TEST(FolderSection, AMadeFolderListsFoldersFirstAndRefreshFollowsTheDisk)
@@ -302,7 +309,29 @@ TEST(FolderSection, PinnedProgramsAreListedWithTheirTitles)
     ASSERT_NE(nullptr, section);
     CVarnelMenuItem_Shortcut* notes = EntryTitled(section, "Notes");
     ASSERT_NE(nullptr, notes) << Joined(Titles(section));
-    EXPECT_STREQ(".lvtest", notes->Target);  // runs the program registered for .lvtest
+    EXPECT_STREQ(".lvtest", notes->Target);
+    // It runs the program registered for .lvtest.
+    {
+        const std::string program = ModuleFolder() + "\\lvtestprog.exe";
+        HKEY type;
+        ASSERT_EQ(ERROR_SUCCESS, RegCreateKeyExA(HKEY_CLASSES_ROOT, ".lvtest", 0, NULL, 0, KEY_ALL_ACCESS, NULL, &type, NULL));
+        RegSetValueExA(type, NULL, 0, REG_SZ, (const BYTE*)"LvTestFile", 11);
+        RegCloseKey(type);
+        ASSERT_EQ(ERROR_SUCCESS, RegCreateKeyExA(HKEY_CLASSES_ROOT, "LvTestFile\\shell\\open\\command", 0, NULL, 0,
+                                                 KEY_ALL_ACCESS, NULL, &type, NULL));
+        const std::string command = "\"" + program + "\" \"%1\"";
+        RegSetValueExA(type, NULL, 0, REG_SZ, (const BYTE*)command.c_str(), (DWORD)command.size() + 1);
+        RegCloseKey(type);
+        const CShortcutLaunchSeams saved = g_ShortcutLaunchSeams;
+        g_ran.clear();
+        g_ShortcutLaunchSeams.Execute = RecordExecute;
+        notes->OnClick();
+        g_ShortcutLaunchSeams = saved;
+        EXPECT_EQ(0, lstrcmpiA(program.c_str(), g_ran.c_str())) << g_ran;
+        for (const char* name : {"LvTestFile\\shell\\open\\command", "LvTestFile\\shell\\open", "LvTestFile\\shell",
+                                 "LvTestFile", ".lvtest"})
+            RegDeleteKeyA(HKEY_CLASSES_ROOT, name);
+    }
     EXPECT_NE(nullptr, EntryTitled(section, "readme.lvx")) << Joined(Titles(section));  // the shell's title
     char name[MAX_PATH];
     ASSERT_EQ(1, section->GetMenuOrderValueName(name, sizeof(name)));
