@@ -22,6 +22,7 @@
 #include "state/global_options.h"
 #include "state/global_state.h"
 #include "test_support/bar_test_owner.h"
+#include "test_support/registered_extension.h"
 #include "test_support/test_env.h"
 #include "test_support/smart_menus_on.h"
 
@@ -313,24 +314,13 @@ TEST(FolderSection, PinnedProgramsAreListedWithTheirTitles)
     // It runs the program registered for .lvtest.
     {
         const std::string program = ModuleFolder() + "\\lvtestprog.exe";
-        HKEY type;
-        ASSERT_EQ(ERROR_SUCCESS, RegCreateKeyExA(HKEY_CLASSES_ROOT, ".lvtest", 0, NULL, 0, KEY_ALL_ACCESS, NULL, &type, NULL));
-        RegSetValueExA(type, NULL, 0, REG_SZ, (const BYTE*)"LvTestFile", 11);
-        RegCloseKey(type);
-        ASSERT_EQ(ERROR_SUCCESS, RegCreateKeyExA(HKEY_CLASSES_ROOT, "LvTestFile\\shell\\open\\command", 0, NULL, 0,
-                                                 KEY_ALL_ACCESS, NULL, &type, NULL));
-        const std::string command = "\"" + program + "\" \"%1\"";
-        RegSetValueExA(type, NULL, 0, REG_SZ, (const BYTE*)command.c_str(), (DWORD)command.size() + 1);
-        RegCloseKey(type);
+        lvtest::CRegisteredExtension registered(program);
         const CShortcutLaunchSeams saved = g_ShortcutLaunchSeams;
         g_ran.clear();
         g_ShortcutLaunchSeams.Execute = RecordExecute;
         notes->OnClick();
         g_ShortcutLaunchSeams = saved;
         EXPECT_EQ(0, lstrcmpiA(program.c_str(), g_ran.c_str())) << g_ran;
-        for (const char* name : {"LvTestFile\\shell\\open\\command", "LvTestFile\\shell\\open", "LvTestFile\\shell",
-                                 "LvTestFile", ".lvtest"})
-            RegDeleteKeyA(HKEY_CLASSES_ROOT, name);
     }
     EXPECT_NE(nullptr, EntryTitled(section, "readme.lvx")) << Joined(Titles(section));  // the shell's title
     char name[MAX_PATH];
