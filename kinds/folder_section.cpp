@@ -7,6 +7,7 @@
 #include <new>
 
 #include "bar/bar_menu_titles.h"
+#include "bar/bar_messages.h"
 #include "bar/item/menu_item.h"
 #include "bar/menu_object.h"
 #include "kinds/kind_messages.h"
@@ -883,6 +884,13 @@ LRESULT CVarnelMenuSection_Folder::ProcessUserMessage(UINT message, WPARAM wPara
         (message == m.PinnedAppsUpdated && UsePinnedList)) {
         RefillListAndRedraw();
         return 0;
+    }
+    // Filled while its bar loaded, a recent list could not yet know what the sections after it
+    // show: it is filled again once the bar is loaded.
+    static const UINT themeLoaded = RegisterWindowMessageA(BARSTR_MENUOBJECTTHEMELOADED);
+    if (message == themeLoaded && (CVarnelMenuObject*)wParam == Bar && UseRecentList) {
+        RefillListAndRedraw();
+        return CVarnelMenuSection::ProcessUserMessage(message, wParam, lParam);
     }
     if (message == FullRefreshMessage()) {
         if ((CVarnelMenuSection*)wParam == this)

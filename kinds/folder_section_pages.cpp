@@ -203,6 +203,7 @@ void CALLBACK CVarnelMenuSection_Folder::FolderPageTimerProc(HWND page, UINT, UI
 int CVarnelMenuSection_Folder::InitPage(HWND page)
 {
     SendDlgItemMessageA(page, IDC_FOLDER_SPIN, UDM_SETRANGE32, 0, MAX_LISTED);
+    SendDlgItemMessageA(page, IDC_FOLDER_PATH, EM_LIMITTEXT, FOLDER_TEXT_SIZE - 1, 0);
     HWND keywords = GetDlgItem(page, IDC_FOLDER_KEYWORDS);
     FillKeywords(keywords);
     if (!UsePinnedList && !UseRecentList) {
@@ -255,7 +256,8 @@ void CVarnelMenuSection_Folder::PageRebuild(HWND page)
 
 void CVarnelMenuSection_Folder::TakeFolderFromPage(HWND page, const char* folder)
 {
-    if (!folder)
+    // A path cut to fit would name another folder: a longer one is not taken.
+    if (!folder || strlen(folder) >= sizeof(Folder))
         return;
     const int changed = lstrcmpiA(folder, Folder) != 0 || UsePinnedList || UseRecentList;
     SafeCopy(Folder, folder);
@@ -386,6 +388,7 @@ INT_PTR CVarnelMenuSection_Folder::PropertiesSubProcB(HWND page, UINT message, W
     char text[FOLDER_CONFIGURE_BUFFER_SIZE];
     switch (message) {
     case WM_INITDIALOG:
+        SendDlgItemMessageA(page, IDC_FOLDER_TARGET, EM_LIMITTEXT, FOLDER_CONFIGURE_BUFFER_SIZE - 1, 0);
         SetDlgItemTextA(page, IDC_FOLDER_TARGET, QuickLaunchKeyword ? "QuickLaunch" : Folder);
         SetDlgItemTextA(page, IDC_FOLDER_LABEL, Title);
         CheckDlgButton(page, IDC_FOLDER_HIDE_OVERLAYS, HideLinkOverlays ? BST_CHECKED : BST_UNCHECKED);
@@ -428,6 +431,8 @@ INT_PTR CVarnelMenuSection_Folder::PropertiesSubProcB(HWND page, UINT message, W
         if (code != EN_KILLFOCUS)
             return FALSE;
         GetDlgItemTextA(page, IDC_FOLDER_TARGET, text, sizeof(text));
+        if (strlen(text) >= sizeof(Folder))
+            return TRUE;
         if (lstrcmpiA(text, Folder) || UsePinnedList || UseRecentList) {
             SafeCopy(Folder, text);
             RebuildFromPage(0, -1, 1);

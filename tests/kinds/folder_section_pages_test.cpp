@@ -137,6 +137,11 @@ TEST(FolderSectionPages, TheSubPageTakesATypedFolderAndTheDialogKeepsRoomForTheN
     EXPECT_STREQ(second.Path().c_str(), s.section->Folder);
     ASSERT_NE(nullptr, s.section->Items[0]);
     EXPECT_STREQ("two.lvx", s.section->Items[0]->Title);
+    // A path longer than the section keeps is not cut into another folder's name: it is left.
+    const std::string tooLong = second.Path() + "\\" + std::string(265, 'y');
+    SetDlgItemTextA(sub, IDC_FOLDER_TARGET, tooLong.c_str());
+    SendMessageA(sub, WM_COMMAND, MAKEWPARAM(IDC_FOLDER_TARGET, EN_KILLFOCUS), 0);
+    EXPECT_STREQ(second.Path().c_str(), s.section->Folder);
 
     // A typed path longer than the buffer is cut so that its NUL still fits.
     struct Case {

@@ -22,7 +22,9 @@
 #include "state/global_options.h"
 #include "state/global_state.h"
 #include "test_support/bar_test_owner.h"
+#include "test_support/registered_extension.h"
 #include "test_support/test_env.h"
+#include "test_support/smart_menus_on.h"
 
 namespace {
 
@@ -120,15 +122,12 @@ void Refresh(CVarnelMenuSection_Folder* section)
     lvtest::PumpFor(50);
 }
 
-void SetOld(const std::string& path)
+
+std::string g_ran;
+HINSTANCE WINAPI RecordExecute(HWND, LPCSTR, LPCSTR file, LPCSTR, LPCSTR, INT)
 {
-    HANDLE file = CreateFileA(path.c_str(), FILE_WRITE_ATTRIBUTES, FILE_SHARE_READ | FILE_SHARE_WRITE, NULL,
-                              OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, NULL);
-    SYSTEMTIME old = {2001, 1, 1, 1, 0, 0, 0, 0};
-    FILETIME time;
-    SystemTimeToFileTime(&old, &time);
-    SetFileTime(file, &time, &time, &time);
-    CloseHandle(file);
+    g_ran = file ? file : "";
+    return (HINSTANCE)42;
 }
 
 }  // namespace
@@ -311,7 +310,18 @@ TEST(FolderSection, PinnedProgramsAreListedWithTheirTitles)
     ASSERT_NE(nullptr, section);
     CVarnelMenuItem_Shortcut* notes = EntryTitled(section, "Notes");
     ASSERT_NE(nullptr, notes) << Joined(Titles(section));
-    EXPECT_STREQ(".lvtest", notes->Target);  // runs the program registered for .lvtest
+    EXPECT_STREQ(".lvtest", notes->Target);
+    // It runs the program registered for .lvtest.
+    {
+        const std::string program = ModuleFolder() + "\\lvtestprog.exe";
+        lvtest::CRegisteredExtension registered(program);
+        const CShortcutLaunchSeams saved = g_ShortcutLaunchSeams;
+        g_ran.clear();
+        g_ShortcutLaunchSeams.Execute = RecordExecute;
+        notes->OnClick();
+        g_ShortcutLaunchSeams = saved;
+        EXPECT_EQ(0, lstrcmpiA(program.c_str(), g_ran.c_str())) << g_ran;
+    }
     EXPECT_NE(nullptr, EntryTitled(section, "readme.lvx")) << Joined(Titles(section));  // the shell's title
     char name[MAX_PATH];
     ASSERT_EQ(1, section->GetMenuOrderValueName(name, sizeof(name)));
@@ -347,11 +357,23 @@ TEST(FolderSection, TheRecentListShowsTheMostRunProgramsThatExistAndNoOtherSecti
     CVarnelMenuObject* bar = LoadBar(where, text, NULL, 0);
     CVarnelMenuSection_Folder* section = FolderAt(bar, 1);
     ASSERT_NE(nullptr, section);
+    // Listed first, a recent list learns what the later sections show once the bar is loaded.
+    CVarnelMenuObject* first = LoadBar(
+        where, FolderBarText("Folder.UseRecentList=1\r\nFolder.RecentItemsToList=5\r\n") +
+                   "[Section2]\r\nProperties.ForceValid=1\r\nProperties.StartOfGroup=1\r\nItem1.Type=Shortcut\r\n"
+                   "Item1.Title=Elsewhere\r\nItem1.Shortcut.File=" + programs[3] + "\r\n",
+        NULL, 0);
+    first->ProcessUserMessage(RegisterWindowMessageA("CMenuObject ThemeLoaded"), (WPARAM)first, 0);
+    std::vector<std::string> firstTargets;
+    for (int i = 0; FolderAt(first)->Items[i]; i++)
+        firstTargets.push_back(dynamic_cast<CVarnelMenuItem_Shortcut*>(FolderAt(first)->Items[i])->Target);
+    first->Release();
     std::vector<std::string> targets;
     for (int i = 0; section->Items[i]; i++)
         targets.push_back(dynamic_cast<CVarnelMenuItem_Shortcut*>(section->Items[i])->Target);
     const std::vector<std::string> expected = {programs[0], programs[1], programs[4], programs[5], programs[6]};
     EXPECT_EQ(expected, targets);
+    EXPECT_EQ(expected, firstTargets);
     char name[MAX_PATH];
     EXPECT_EQ(0, section->GetMenuOrderValueName(name, sizeof(name)));
     EXPECT_EQ(0, section->AllowDrop());
@@ -373,16 +395,11 @@ TEST(FolderSection, RarelyUsedEntriesHideBehindTheExpanderUntilItIsUsed)
     CScratchLists lists;
     lvtest::CScratchKey settings;
     SetSettingsKeyPath(settings.SubKey().c_str());
-    const GLOBALOPTIONS savedOptions = GlobalOptions;
-    GlobalOptions.SmartMenusEnabled = 1;
-    GlobalOptions.SmartMenus_Months = 1;
-    GlobalOptions.SmartMenus_Weeks = GlobalOptions.SmartMenus_Days = 0;
-    InvalidateSmartMenuCutoff();
-    SetSmartMenusExpanded(0);
+    lvtest::CSmartMenusOn smartMenus;
     lvtest::CBarTestOwner owner;
     lvtest::CTempFolder where;
     lvtest::CTempFolder listed;
-    SetOld(listed.Write("old one.lvx", "o"));
+    lvtest::MakeLongUnused(listed.Write("old one.lvx", "o"));
     listed.Write("new one.lvx", "n");
     // A toolbar folder shortcut whose popup is personalised, as a Programs shortcut's is.
     CVarnelMenuObject* bar = LoadBar(
@@ -412,7 +429,7 @@ TEST(FolderSection, RarelyUsedEntriesHideBehindTheExpanderUntilItIsUsed)
     SetSmartMenusExpanded(0);
 
     // Every entry rarely used, in the program folders' root: all show and the moment is kept.
-    SetOld(listed.File("new one.lvx"));
+    lvtest::MakeLongUnused(listed.File("new one.lvx"));
     CShellFolderMenu* menu = new CShellFolderMenu(1);
     ASSERT_EQ(1, menu->SetFolder(listed.Path().c_str()));
     menu->Build();
@@ -430,10 +447,7 @@ TEST(FolderSection, RarelyUsedEntriesHideBehindTheExpanderUntilItIsUsed)
     EXPECT_EQ(8u, size);
     EXPECT_NE(nullptr, GetMfuReferenceTime());
     delete root;
-    ClearMfuReferenceTime();
     bar->Release();
-    GlobalOptions = savedOptions;
-    InvalidateSmartMenuCutoff();
     SetSettingsKeyPath(NULL);
 }
 

@@ -14,9 +14,12 @@
 #include "kinds/entry_icon_filler.h"
 #include "kinds/folder_section.h"
 #include "kinds/shortcut_item.h"
+#include "kinds/usage_data.h"
+#include "state/global_options.h"
 #include "state/global_state.h"
 #include "test_support/bar_test_owner.h"
 #include "test_support/test_env.h"
+#include "test_support/smart_menus_on.h"
 
 namespace {
 
@@ -337,4 +340,61 @@ TEST(FolderPopup, ALargeFolderShowsItsNamesFirstAndItsIconsAfter)
         EXPECT_NE(nullptr, section->Items[i]->hIcon) << i;
     }
     EXPECT_GT(shown, 5);
+}
+
+TEST(FolderPopup, AProgramsPopupHidesRarelyUsedProgramsUntilTheExpanderIsRestedOn)
+{
+    const char* countKey =
+        "Software\\Microsoft\\Windows\\CurrentVersion\\Explorer\\UserAssist\\{75048700-EF1F-11D0-9888-006097DEACF9}\\Count";
+    lvtest::CScratchKey settings;
+    SetSettingsKeyPath(settings.SubKey().c_str());
+    const std::string programs = GetUserProgramsFolder();
+    ASSERT_FALSE(programs.empty());
+    const std::string oldProgram = programs + "\\LvRestOld.lnk", newProgram = programs + "\\LvRestNew.lnk";
+    for (const std::string& path : {oldProgram, newProgram})
+        CloseHandle(CreateFileA(path.c_str(), GENERIC_WRITE, 0, NULL, CREATE_ALWAYS, 0, NULL));
+    lvtest::MakeLongUnused(oldProgram);
+    ASSERT_EQ(1, RecordProgramRun(newProgram.c_str()));
+    {
+        lvtest::CSmartMenusOn smartMenus;
+        CPopupBar b("Item1.Shortcut.File=Programs\r\n");
+        CVarnelMenuItem_Shortcut* opener = b.Opener();
+        ASSERT_NE(nullptr, opener);
+        EXPECT_EQ(1, opener->ProgramsRoot);
+        b.bar->Volatile = 1;  // as in the desktop menu
+        SetRecentlyActivatedWindow(NULL);
+        ASSERT_EQ(1, opener->TrackPopupMenu(0));
+        CVarnelMenuObject* popup = opener->ChildBar;
+        ASSERT_TRUE(lvtest::PumpUntil([&] { return IsShown(popup); }, 3000));
+        CVarnelMenuSection* section = popup->Sections[0];
+        const int count = section->GetNumOfItems();
+        ASSERT_GT(count, 2);
+        CVarnelMenuItem_Shortcut* expander = dynamic_cast<CVarnelMenuItem_Shortcut*>(section->Items[count - 1]);
+        ASSERT_NE(nullptr, expander);
+        EXPECT_EQ(1, expander->Expander) << Titles(popup);
+        CVarnelMenuItem_Shortcut* oldEntry = nullptr;
+        for (int i = 0; i < count; i++)
+            if (!strncmp(section->Items[i]->Title, "LvRestOld", 9))
+                oldEntry = dynamic_cast<CVarnelMenuItem_Shortcut*>(section->Items[i]);
+        ASSERT_NE(nullptr, oldEntry) << Titles(popup);
+        EXPECT_EQ(1, oldEntry->Hidden);
+        // Resting on the expander for 2.5 s shows every entry.
+        const POINT at = ScreenCentreOf(expander);
+        SetCursorPos(at.x, at.y);
+        POINT client = at;
+        ScreenToClient(popup->Window, &client);
+        popup->MovedSinceShow = 1;
+        popup->ClickIgnoreUntil = (DWORD)-1;
+        SendMessageA(popup->Window, WM_MOUSEMOVE, 0, MAKELPARAM(client.x, client.y));
+        EXPECT_EQ(expander, popup->HoverDelayItem);
+        ASSERT_TRUE(lvtest::PumpUntil([&] { return opener->ChildBar && !popup->Sections[0]->Items[count - 1]; }, 6000))
+            << Titles(opener->ChildBar);
+        EXPECT_EQ(0, oldEntry->Hidden);
+        EXPECT_EQ(1, GetSmartMenusExpanded());
+        b.bar->Volatile = 0;
+    }
+    SetSettingsKeyPath(NULL);
+    RegDeleteKeyA(HKEY_CURRENT_USER, countKey);
+    for (const std::string& path : {oldProgram, newProgram})
+        DeleteFileA(path.c_str());
 }
