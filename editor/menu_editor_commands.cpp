@@ -404,8 +404,13 @@ void EditorAddSelectedKind()
     if (elementBar && IsLiveBar(elementBar))
         elementBar->UserSetPos(elementBar->LastPos.x, elementBar->LastPos.y, elementBar->LastSize.cx,
                                elementBar->LastSize.cy, 1, 1);
-    if (row != 2)
+    if (row != 2) {
         element->Common_Properties();
+        // A separator's properties are its bar in this editor, which loads the bar afresh: the
+        // new row stays the selected one.
+        if (IndexOfActiveElement(element) >= 0 && GetSelectedElement(NULL, 0) != element)
+            SelectActiveRow(element, 1);
+    }
     FillElementList(NULL, NULL);
 }
 

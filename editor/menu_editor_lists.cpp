@@ -417,6 +417,16 @@ void EditorElementDeleted(const void* element)
             Registry[kept++] = Registry[i];
     }
     RegistryCount = kept;
+    // A member list that shows the element among its group's rows must not paint it again.
+    for (int i = 0; i < RegistryCount; i++) {
+        if (!IsRegistryEntryLive(Registry[i]))
+            continue;
+        const int count = (int)SendMessageA(Registry[i].list, LB_GETCOUNT, 0, 0);
+        for (int row = count - 1; row >= 0; row--) {
+            if ((const void*)SendMessageA(Registry[i].list, LB_GETITEMDATA, row, 0) == element)
+                SendMessageA(Registry[i].list, LB_DELETESTRING, row, 0);
+        }
+    }
     ForgetElementIcon(element);
     HWND list = EditorControl(IDC_ME_ACTIVE);
     if (!list)

@@ -202,9 +202,9 @@ std::string WindowAtText(int x, int y)
 // the click that opened it does not also choose in it; a hand would not be faster.
 void LetMenuTakeClicks() { WaitUntil(400, [] { return false; }); }
 
-class CThemeWalk : public CStepRun {
+class CThemeWalk : public CStepLog {
 public:
-    CThemeWalk(const std::string& result, DWORD processId) : CStepRun(result), m_processId(processId) {}
+    CThemeWalk(const std::string& result, DWORD processId) : CStepLog(result), m_file(result), m_processId(processId) {}
 
     // The Quick Bar's three items, each clicked: each opens a window of its program (Notepad's of
     // class "Notepad"), which is closed again before the next.
@@ -361,7 +361,7 @@ public:
         std::vector<int> rows;
         if (HWND menu = ShowMenu(1, &rows)) {
             const RECT r = WindowRect(menu);
-            WriteLine(m_result, "rows " + std::to_string(rows.size()) + " size " + std::to_string(r.right - r.left) +
+            WriteLine(m_file, "rows " + std::to_string(rows.size()) + " size " + std::to_string(r.right - r.left) +
                                     " " + std::to_string(r.bottom - r.top));
             Step("key Escape");
             Note(WaitUntil(ScreenDeadline, [&] { return !IsShown(menu); }), "Escape closes the menu");
@@ -419,6 +419,7 @@ private:
         return open ? popup : NULL;
     }
 
+    std::string m_file;
     DWORD m_processId;
 };
 
@@ -435,7 +436,7 @@ bool IsFirstRunOfUser()
     return version < 100;
 }
 
-HANDLE StartAndWait(CStepRun& run, DWORD* processId)
+HANDLE StartAndWait(CStepLog& run, DWORD* processId)
 {
     const bool firstRun = IsFirstRunOfUser();
     HANDLE process = StartLunavex("", processId);
@@ -454,7 +455,7 @@ HANDLE StartAndWait(CStepRun& run, DWORD* processId)
     return main ? process : NULL;
 }
 
-bool Close(CStepRun& run, HANDLE process, DWORD processId)
+bool Close(CStepLog& run, HANDLE process, DWORD processId)
 {
     HWND main = WaitForMainWindow(processId, process);
     if (main)
@@ -487,7 +488,7 @@ int ThemeWalk(const std::string& result)
 
 int ThemeAgain(const std::string& result)
 {
-    CStepRun run(result);
+    CStepLog run(result);
     DWORD processId = 0;
     if (HANDLE process = StartAndWait(run, &processId)) {
         CThemeWalk walk(result, processId);

@@ -140,6 +140,15 @@ TEST(MenuEditorLists, RegisteredListsShowTheirElementsGroupAndGoWithTheirWindow)
     DestroyWindow(list);
     EXPECT_EQ(before, GetRegisteredElementListCount());
 
+    // An element that goes leaves the rows of the other lists of its group.
+    HWND member = NewListBox(host);
+    ASSERT_EQ(1, RegisterElementList(member, bar->Sections[1]->Items[2]));
+    EXPECT_EQ(3, (int)SendMessageA(member, LB_GETCOUNT, 0, 0));
+    EditorElementDeleted(bar->Sections[1]->Items[1]);
+    EXPECT_EQ(2, (int)SendMessageA(member, LB_GETCOUNT, 0, 0));
+    EXPECT_EQ((LRESULT)bar->Sections[1]->Items[2], SendMessageA(member, LB_GETITEMDATA, 1, 0));
+    DestroyWindow(member);
+
     // A window that takes a destroyed list's handle is no member.
     std::vector<HWND> lists;
     for (int i = before; i < 99; i++) {
@@ -156,7 +165,8 @@ TEST(MenuEditorLists, RegisteredListsShowTheirElementsGroupAndGoWithTheirWindow)
     lists.pop_back();
     HWND next = NewListBox(host);
     EXPECT_EQ(1, RegisterElementList(next, bar->Sections[1]->Items[0]));
-    // A deleted element's lists are forgotten and never refilled from it.
+    // A deleted element leaves the rows of the other lists; its own lists are forgotten and
+    // never refilled from it.
     EditorElementDeleted(bar->Sections[1]->Items[0]);
     EXPECT_EQ(98, GetRegisteredElementListCount());
     SendMessageA(next, LB_RESETCONTENT, 0, 0);
