@@ -19,6 +19,7 @@
 #include "kinds/special_folders.h"
 #include "kinds/usage_data.h"
 #include "resources/resource.h"
+#include "skin/skin_data.h"
 #include "state/global_options.h"
 #include "support/ini_section.h"
 #include "support/ini_text_writer.h"
@@ -497,7 +498,17 @@ void CVarnelMenuItem_Shortcut::Draw(HDC dc, int unused)
 {
     if (Hidden)
         return;
+    // The expander is drawn in the style the skin gives it, for this one drawing.
+    SKINDATA* skin = SkinHolder && *SkinHolder ? *SkinHolder : (Bar ? Bar->Skin : NULL);
+    const int style = Expander && skin && Section ? skin->PersonalizedMenus_ExpanderButtonItemSectionStyle : -1;
+    if (style < 0) {
+        CVarnelMenuItem_Popup::Draw(dc, unused);
+        return;
+    }
+    const int saved = Section->Properties.iSectionSkin;
+    Section->Properties.iSectionSkin = style;
     CVarnelMenuItem_Popup::Draw(dc, unused);
+    Section->Properties.iSectionSkin = saved;
 }
 
 SIZE CVarnelMenuItem_Shortcut::CalcSize(int bNoFill, int unused)
