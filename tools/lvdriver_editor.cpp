@@ -215,6 +215,20 @@ int CountTextColumns(HWND bar)
     return runs;
 }
 
+// The bar's picture on the screen, pixel by pixel.
+std::vector<COLORREF> BarPixels(HWND bar)
+{
+    std::vector<COLORREF> pixels;
+    CScreenPicture picture;
+    const RECT r = WindowRect(bar);
+    if (!picture.Capture(r))
+        return pixels;
+    for (int y = r.top; y < r.bottom; y++)
+        for (int x = r.left; x < r.right; x++)
+            pixels.push_back(picture.At(x, y));
+    return pixels;
+}
+
 class CEditorRun {
 public:
     CEditorRun(const std::string& result, DWORD processId) : m_run(result), m_processId(processId) {}
@@ -497,8 +511,10 @@ int MenuEditorScenario(const std::string& result)
         return child != "Quick Bar" && !child.empty();
     });
     run.Note(opened, "Edit Submenu... opens the new menu (" + child + ")");
+    const std::vector<COLORREF> itemBefore = BarPixels(quick);
     run.TypeTitle("Tools");
     run.Note(run.WaitFor([&] { return FindBar(processId, "Tools") != NULL; }), "a title typed in 1716 renames the bar live");
+    run.Note(run.WaitFor([&] { return BarPixels(quick) != itemBefore; }), "the Quick Bar's popup item shows the new title live");
     run.Key("Tab");
     run.Note(run.WaitFor([&] { return ControlText(editor, 1738) == "Tools"; }), "leaving the edit keeps the new title");
     const char* taken = "The title you've specified is already in use by another menu.\nPlease give a unique title for "

@@ -26,7 +26,8 @@ void CVarnelMenuItem::UnInitContextMenu()
     UnInitCustomContextMenu(NULL, NULL);
 }
 int CVarnelMenuItem::DoContextMenuCommand(int) { return 0; }
-int CVarnelMenuItem::DoNewItemWizzard() { return 0; }
+// Separators have nothing to ask.
+int CVarnelMenuItem::DoNewItemWizzard() { return Separator ? 1 : g_RunNewItemWizard(this); }
 int CVarnelMenuItem::CreatePopupSection(CVarnelMenuObject*, int*) { return 0; }
 // A separator has nothing of its own to set: it is edited among its bar's elements.
 HWND CVarnelMenuItem::CallProperties()
