@@ -503,6 +503,9 @@ TEST_F(DefaultTheme, ProgramsListsTheMergedStartMenuAndRunsItsEntries)
     CVarnelMenuItem_Shortcut* programs = dynamic_cast<CVarnelMenuItem_Shortcut*>(menu->Sections[0]->Items[0]);
     ASSERT_NE(nullptr, programs);
     EXPECT_TRUE(programs->IsPopup());
+    // The Start menu's programs root: its popup hides rarely used programs when smart menus are on.
+    EXPECT_EQ(1, programs->ProgramsRoot);
+    EXPECT_EQ(1, programs->Personalized);
     EXPECT_EQ(1, programs->TrackPopupMenu(0));
     CVarnelMenuObject* popup = programs->ChildBar;
     ASSERT_NE(nullptr, popup);
