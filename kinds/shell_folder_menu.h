@@ -8,7 +8,6 @@
 
 #include "kinds/icon_menu.h"
 
-
 struct ShellEntryData {
     IShellFolder* ParentFolder;  // the folder the entry was read from; not referenced by the entry
     IShellFolder* OwnFolder;     // the entry bound as a folder, for folders
