@@ -56,3 +56,11 @@ HWND GetCommandTargetWindow(CStatsMonitor* monitor);
 
 // A posted message is about to carry this object to the main window; 0 when it cannot be named.
 int ExpectPostedObject(const void* object);
+
+// What a shortcut item made for a dropped file points at: a link's target (quoted when it has
+// arguments, which follow after a blank), an Internet shortcut's address, or else the file
+// itself; a link's own icon location and index when it names one (else an empty iconPath).
+// A link whose command line does not fit targetSize gives the link itself. 0 when not even the
+// file fits.
+int GetDroppedFileTarget(const char* file, char* target, size_t targetSize, char* iconPath, size_t iconPathSize,
+                         int* iconIndex);

@@ -1,6 +1,7 @@
 #include "editor/editor_services.h"
 
 #include <windows.h>
+#include <commctrl.h>
 
 void HelperLinesBarHook() {}
 void HelperLinesRecalcHook() {}
@@ -86,3 +87,34 @@ int GetThemeEditorSectionPage()
 {
     return 0;
 }
+
+namespace {
+
+int FinishNewItemWizard(CVarnelMenuItem*)
+{
+    return 1;
+}
+
+} // namespace
+
+int (*g_RunNewItemWizard)(CVarnelMenuItem* item) = FinishNewItemWizard;
+
+int GetThemeTreeDepth(HWND tree, void* node)
+{
+    int depth = 0;
+    HTREEITEM parent = (HTREEITEM)node;
+    // A tree is never this deep; the bound keeps a broken handle from looping.
+    while (tree && parent && depth < 64) {
+        parent = (HTREEITEM)SendMessageA(tree, TVM_GETNEXTITEM, TVGN_PARENT, (LPARAM)parent);
+        if (parent)
+            depth++;
+    }
+    return depth;
+}
+
+void* InsertItemInThemeTree(CVarnelMenuItem*, void*, int)
+{
+    return NULL;
+}
+
+void RemoveThemeTreeItem(void*) {}

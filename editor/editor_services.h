@@ -69,3 +69,16 @@ void* InsertSectionInThemeTree(CVarnelMenuSection* section, void* parent, int so
 void SortThemeTreeChildren(void* node);
 // The page the theme editor last showed for a section.
 int GetThemeEditorSectionPage();
+
+// Drag and drop in the theme tree and onto bars.
+// The new-item wizard an item made by a new-element drop runs; 0 when the user cancelled. The
+// wizard has no pages yet, so the default finishes at once; tests set their own answer.
+extern int (*g_RunNewItemWizard)(CVarnelMenuItem* item);
+// The number of ancestors of a node of the tree view: 0 bar, 1 section, 2 item.
+int GetThemeTreeDepth(HWND tree, void* node);
+// The theme tree's node for a new item under its section's node (found when parent is NULL),
+// and the removal of a node; NULL and nothing while there is no theme tree.
+void* InsertItemInThemeTree(CVarnelMenuItem* item, void* parent, int sortFlag);
+void RemoveThemeTreeItem(void* node);
+// While set, the theme editor's pages are not updated (defined with the main window's hooks).
+void SuspendThemeEditorPages(int suspend);

@@ -7,6 +7,7 @@
 #include "bar/item/item_pages.h"
 #include "bar/menu_object.h"
 #include "bar/section/menu_section.h"
+#include "editor/editor_services.h"
 
 int CVarnelMenuItem::Common_MoveUp() { return MoveElementUp(this); }
 int CVarnelMenuItem::Common_MoveDown() { return MoveElementDown(this); }
@@ -25,7 +26,8 @@ void CVarnelMenuItem::UnInitContextMenu()
     UnInitCustomContextMenu(NULL, NULL);
 }
 int CVarnelMenuItem::DoContextMenuCommand(int) { return 0; }
-int CVarnelMenuItem::DoNewItemWizzard() { return 0; }
+// Separators have nothing to ask.
+int CVarnelMenuItem::DoNewItemWizzard() { return Separator ? 1 : g_RunNewItemWizard(this); }
 int CVarnelMenuItem::CreatePopupSection(CVarnelMenuObject*, int*) { return 0; }
 HWND CVarnelMenuItem::CallProperties() { return NULL; }
 HWND CVarnelMenuItem::CallPropertiesSub() { return NULL; }
