@@ -291,6 +291,17 @@ TEST(FolderSection, AChangedOrderIsStoredAndComesBackAndSortByNameDeletesIt)
     EXPECT_EQ("Sub|a.lvx|b.lvx|c.lvx", Joined(Titles(section)));
     EXPECT_EQ("<none>", lists.Order(listed.Path().c_str()));
     bar->Release();
+
+    // A stored value far beyond any order is not read.
+    std::string huge(1100 * 1024, 'x');
+    huge.replace(0, 14, ":c.lvx/:b.lvx/");
+    HKEY key = OpenMenuOrderKey();
+    ASSERT_NE(nullptr, key);
+    RegSetValueExA(key, listed.Path().c_str(), 0, REG_SZ, (const BYTE*)huge.c_str(), (DWORD)huge.size() + 1);
+    RegCloseKey(key);
+    bar = LoadBar(where, text, NULL, 0);
+    EXPECT_EQ("Sub|a.lvx|b.lvx|c.lvx", Joined(Titles(FolderAt(bar))));
+    bar->Release();
 }
 
 TEST(FolderSection, PinnedProgramsAreListedWithTheirTitles)
