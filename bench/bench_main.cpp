@@ -1,6 +1,8 @@
 // lvbench: runs every registered case, or those whose group is named on the command line.
 #include "bench.h"
 
+#include <shellapi.h>
+
 #include <cstdio>
 #include <cstring>
 
@@ -112,4 +114,37 @@ int main(int argc, char** argv)
     }
     printf("%d figures\n", report.Count());
     return 0;
+}
+
+void CBenchTimes::Report(CBenchReport& report, const char* name) const
+{
+    if (runs)
+        report.Add(name, runs, fastest, Mean());
+    else
+        printf("  %-48s no run finished\n", name);
+}
+
+int BenchWalkFolder(const std::string& folder)
+{
+    WIN32_FIND_DATAA data;
+    HANDLE find = FindFirstFileA((folder + "\\*").c_str(), &data);
+    int count = 0;
+    if (find == INVALID_HANDLE_VALUE)
+        return 0;
+    do
+        count++;
+    while (FindNextFileA(find, &data));
+    FindClose(find);
+    return count;
+}
+
+void BenchRemoveFolder(const std::string& folder)
+{
+    std::string from = folder;
+    from.push_back('\0');
+    SHFILEOPSTRUCTA op = {};
+    op.wFunc = FO_DELETE;
+    op.pFrom = from.c_str();
+    op.fFlags = FOF_NOCONFIRMATION | FOF_NOERRORUI | FOF_SILENT;
+    SHFileOperationA(&op);
 }

@@ -27,6 +27,8 @@
 //                           to 400, 500) registers an appbar of its own, asks the shell
 //                           for a full strip at the edge (0 left .. 3 bottom), removes itself and
 //                           writes "<tag> strip l t r b bar l t r b" (the bar's window, or none)
+//   lvdriver theme-walk | theme-again <file> | theme-clean   the default theme with real input
+//                           (lvdriver_theme_walk.cpp)
 #include <windows.h>
 #include <shellapi.h>
 #include <commctrl.h>
@@ -469,32 +471,39 @@ int Options()
 
 // --- The desktop menu ----------------------------------------------------------------------------
 
-struct CFindBar {
+struct CFindTopWindow {
     DWORD processId; // 0: any process
+    const char* classPrefix;
     const char* title;
+    bool visibleOnly;
     HWND found;
 };
 
-BOOL CALLBACK FindBarProc(HWND window, LPARAM param)
+BOOL CALLBACK FindTopWindowProc(HWND window, LPARAM param)
 {
-    CFindBar* find = reinterpret_cast<CFindBar*>(param);
+    CFindTopWindow* find = reinterpret_cast<CFindTopWindow*>(param);
     char className[64] = "", title[128] = "";
     GetClassNameA(window, className, sizeof(className));
     GetWindowTextA(window, title, sizeof(title));
     DWORD owner = 0;
     GetWindowThreadProcessId(window, &owner);
-    if ((!find->processId || owner == find->processId) && std::strncmp(className, "Velmora Toolbar", 15) == 0 &&
-        std::strcmp(title, find->title) == 0)
+    if ((!find->processId || owner == find->processId) &&
+        std::strncmp(className, find->classPrefix, std::strlen(find->classPrefix)) == 0 &&
+        std::strcmp(title, find->title) == 0 && (!find->visibleOnly || IsWindowVisible(window)))
         find->found = window;
     return find->found ? FALSE : TRUE;
 }
 
-HWND FindBar(DWORD processId, const char* title)
+HWND FindTopWindow(DWORD processId, const char* classPrefix, const char* title, bool visibleOnly)
 {
-    CFindBar find = {processId, title, NULL};
-    EnumWindows(FindBarProc, reinterpret_cast<LPARAM>(&find));
+    CFindTopWindow find = {processId, classPrefix, title, visibleOnly, NULL};
+    EnumWindows(FindTopWindowProc, reinterpret_cast<LPARAM>(&find));
     return find.found;
 }
+
+HWND FindBar(DWORD processId, const char* title) { return FindTopWindow(processId, "Velmora Toolbar", title, false); }
+
+HWND FindRunDialog(DWORD processId) { return processId ? FindTopWindow(processId, "#32770", "Run", true) : NULL; }
 
 bool WaitUntil(DWORD deadline, const std::function<bool()>& condition)
 {
@@ -684,29 +693,7 @@ public:
     }
 
 private:
-    struct CFindRun {
-        DWORD processId;
-        HWND found;
-    };
-    static BOOL CALLBACK FindRunProc(HWND window, LPARAM param)
-    {
-        CFindRun* find = reinterpret_cast<CFindRun*>(param);
-        char className[32] = "", title[32] = "";
-        GetClassNameA(window, className, sizeof(className));
-        GetWindowTextA(window, title, sizeof(title));
-        DWORD owner = 0;
-        GetWindowThreadProcessId(window, &owner);
-        if (owner == find->processId && std::strcmp(className, "#32770") == 0 && std::strcmp(title, "Run") == 0 &&
-            IsWindowVisible(window))
-            find->found = window;
-        return find->found ? FALSE : TRUE;
-    }
-    HWND FindRunDialog() const
-    {
-        CFindRun find = {m_processId, NULL};
-        EnumWindows(FindRunProc, reinterpret_cast<LPARAM>(&find));
-        return find.found;
-    }
+    HWND FindRunDialog() const { return lvdriver::FindRunDialog(m_processId); }
     // The row shows the selected colour and the other rows do not.
     bool WaitForSelectedRow(HWND bar, const std::vector<int>& rows, int row)
     {
@@ -990,6 +977,12 @@ int main(int argc, char** argv)
         r = DesktopClick(argv[2], false);
     else if (scenario == "desktop-keys" && argc > 2)
         r = DesktopClick(argv[2], true);
+    else if (scenario == "theme-walk" && argc > 2)
+        r = ThemeWalk(argv[2]);
+    else if (scenario == "theme-again" && argc > 2)
+        r = ThemeAgain(argv[2]);
+    else if (scenario == "theme-clean")
+        r = ThemeClean();
     else if (scenario == "menu-editor" && argc > 2) {
         r = MenuEditorScenario(argv[2]);
         EndAllStarted();
@@ -1001,7 +994,8 @@ int main(int argc, char** argv)
         std::printf("usage: lvdriver second-start | handover | still-starting | close | options | desktop-menu |\n"
                     "               bar-requests | desktop-click <result file> | desktop-keys <result file> |\n"
                     "               appbar <result file> <tag> <edge> query|close-bar|close-main|front|front-editor\n"
-                    "               [<bar title>] | menu-editor <result file>\n");
+                    "               [<bar title>] | menu-editor <result file> | theme-walk <result file> |\n"
+                    "               theme-again <result file> | theme-clean\n");
     EndAllStarted();
     return r || Failures ? 1 : 0;
 }

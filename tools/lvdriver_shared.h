@@ -5,6 +5,7 @@
 
 #include <functional>
 #include <string>
+#include <vector>
 
 namespace lvdriver {
 
@@ -21,10 +22,19 @@ void PumpPending();
 // Waits for the process to end while answering messages sent to this process's windows.
 bool WaitForExit(HANDLE process, DWORD* exitCode);
 HWND WaitForMainWindow(DWORD processId, HANDLE process);
+// A top-level window of the process (0: any) whose class begins with classPrefix, by its title.
+HWND FindTopWindow(DWORD processId, const char* classPrefix, const char* title, bool visibleOnly);
 // A bar window of the process (0: any) by its title.
 HWND FindBar(DWORD processId, const char* title);
+// The visible Run dialog of the process, or null.
+HWND FindRunDialog(DWORD processId);
 bool WaitUntil(DWORD deadline, const std::function<bool()>& condition);
+bool WaitFor(const std::function<bool()>& condition);
 RECT WindowRect(HWND window);
+std::string RectText(const RECT& r);
+bool IsShown(HWND window);
+// The rows of a bar's items as the screen shows them: one per line of text.
+std::vector<int> ShownTextRows(HWND bar);
 void WriteLine(const std::string& path, const std::string& line);
 void MarkProgramAsRunBefore();
 
@@ -58,5 +68,9 @@ private:
 
 // lvdriver menu-editor <result file>
 int MenuEditorScenario(const std::string& result);
+// lvdriver theme-walk | theme-again <result file>, theme-clean
+int ThemeWalk(const std::string& result);
+int ThemeAgain(const std::string& result);
+int ThemeClean();
 
 } // namespace lvdriver

@@ -8,7 +8,8 @@
 # With "keys" the menu is worked with real key presses instead (lvdriver desktop-keys), and the
 # theme's "Documents" item runs the Run dialog.
 # Runs on a fresh copy of the program and its default theme, so what earlier runs saved (where
-# the menu was last shown) does not count.
+# the menu was last shown) does not count; the menu itself is the test's own three-item bar with a
+# three-item child (tests/fixtures/desktop_menu_theme/), whatever the default theme offers.
 # Needs DISPLAY and WINEPREFIX with a running wineserver (as scripts/test.sh provides).
 set -u
 # shellcheck source=../../scripts/test_lane.sh
@@ -25,6 +26,7 @@ mkdir -p "$out"
 cp "$1/Lunavex.exe" "$1/lvdriver.exe" "$out/"
 [ -f "$1/ShellHook.dll" ] && cp "$1/ShellHook.dll" "$out/"
 cp -r "$2/." "$out/"
+cp -r "$(dirname "$0")/../fixtures/desktop_menu_theme/." "$out/"
 # The desktop menu's hot key: Ctrl+Shift+F9 (F9 is 120; MOD_CONTROL | MOD_SHIFT is 6).
 grep -q '^\[DesktopVelmoraBars\]' "$out/Velmora.ini" && { echo "FAIL: the theme has desktop menu settings already"; exit 1; }
 printf '\r\n[DesktopVelmoraBars]\r\nBar#1=Desktop Menu\r\nvkHotkey=120\r\nvkHotkeyModifiers=6\r\n' >>"$out/Velmora.ini"

@@ -19,6 +19,9 @@ out="$work/program"
 mkdir -p "$out"
 cp "$1/Lunavex.exe" "$1/lvdriver.exe" "$out/"
 cp -r "$2/." "$out/"
+# The editor is worked on the three-item Desktop Menu the scenario was written for, whatever
+# the default theme offers.
+cp -r "$(dirname "$0")/../fixtures/desktop_menu_theme/." "$out/"
 result="$work/result.txt"
 # shellcheck source=result_lines.sh
 . "$(dirname "$0")/result_lines.sh"
