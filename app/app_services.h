@@ -9,6 +9,7 @@
 
 class CStatsMonitor;
 class CVarnelMenuObject;
+class CVarnelMenuItem_Popup;
 
 // Gives a window the program's small and big icons.
 void SetWindowIcons(HWND window);
@@ -42,6 +43,10 @@ int BrowseForBarFile(const char* caption, char* path, size_t pathSize);
 void TrackActiveDialog(HWND dialog, UINT message, WPARAM wParam);
 // Shows the notification-area menu and returns the chosen command (0 for none).
 UINT ShowTrayMenu();
+// The notification-area menu as loaded (the caller destroys it).
+HMENU LoadTrayMenu();
+// The popup item of the desktop right-click handler bar, or NULL.
+CVarnelMenuItem_Popup* GetDesktopPopupItem();
 // A path handed to the program as a second start would hand it (a package, a theme); packages
 // are not unpacked by this program, so nothing happens yet. 0.
 int OpenFileFromCommandLine(const char* text);

@@ -26,6 +26,11 @@ void BenchTime(CBenchReport& report, const char* name, int iterations, const std
 // The sample skin beside the benchmark (the program's folder).
 std::string BenchSampleSkinPath();
 
+// Writes a bar file in the temporary folder: [Object] with the given keys (each ending in a line
+// break) and two group-starting sections of items / 2 items titled "Item 1" onward. Its path, or
+// "" when it could not be written.
+std::string BenchWriteTwoGroupBar(const char* fileName, const std::string& objectKeys, int items);
+
 // A window shown and with nothing left to paint.
 bool BenchIsPainted(HWND window);
 

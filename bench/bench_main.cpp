@@ -33,6 +33,25 @@ CBenchRegistration::CBenchRegistration(const char* group, BenchFunction function
         CaseAt(CaseCount()++) = {group, function};
 }
 
+std::string BenchWriteTwoGroupBar(const char* fileName, const std::string& objectKeys, int items)
+{
+    char folder[MAX_PATH];
+    GetTempPathA(MAX_PATH, folder);
+    const std::string path = std::string(folder) + fileName;
+    std::string text = "[Object]\r\n" + objectKeys;
+    for (int s = 0; s < 2; s++) {
+        text += "[Section" + std::to_string(s + 1) + "]\r\nProperties.ForceValid=1\r\nProperties.StartOfGroup=1\r\n";
+        for (int i = 1; i <= items / 2; i++)
+            text += "Item" + std::to_string(i) + ".Title=Item " + std::to_string(s * items / 2 + i) + "\r\n";
+    }
+    FILE* file = fopen(path.c_str(), "wb");
+    if (!file)
+        return "";
+    fwrite(text.data(), 1, text.size(), file);
+    fclose(file);
+    return path;
+}
+
 std::string BenchSampleSkinPath()
 {
     char module[MAX_PATH];

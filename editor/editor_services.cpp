@@ -9,22 +9,10 @@ void HelperLinesMainHook() {}
 
 int UpdateThemeTreeLabel(void*, const char*)
 {
+    // The element lists show the new names first; there is no theme tree yet.
+    RedrawElementLists(NULL);
     return 0;
 }
-
-void RefreshEditorBarList() {}
-
-void RefreshEditorBarListStub()
-{
-    RefreshEditorBarList();
-}
-
-HWND OpenMenuEditor(CVarnelMenuObject*)
-{
-    return NULL;
-}
-
-void MenuEditorSelectTab(int) {}
 
 int CreateNewItem(CVarnelMenuObject*, CVarnelMenuSection*, CVarnelMenuItem*, const char*)
 {
@@ -43,9 +31,6 @@ int ChooseCustomIconSize(HWND, int)
 
 void SortThemeTreeBars() {}
 
-void FillElementList(void*, void*) {}
-
-void UpdateEditorSkinPreview() {}
 int FillBehaviorTypeCombo(CVarnelMenuItem*, HWND)
 {
     return 0;
@@ -63,7 +48,6 @@ CVarnelMenuObject* RunCreateNewBarDlg(HWND)
 
 void SelectBarInThemeTree(CVarnelMenuObject*) {}
 
-void RedrawElementLists(void*) {}
 void ShowThemeEditor() {}
 
 void* FindThemeTreeItem(void*, int, void*)

@@ -25,6 +25,10 @@ mkdir -p "$logs"
 setup_started=$SECONDS
 lunavex_start_displays "$lanes" "$logs"
 DISPLAY="${LUNAVEX_DISPLAYS[0]}" lunavex_start_wine "$LUNAVEX_WINEPREFIX" "$logs/wineboot.log"
+# Lunavex has run before on every lane: a first run opens the menu editor over whatever a
+# scenario looks at, so only the scenarios that want one make it (by deleting the value).
+WINEPREFIX="$LUNAVEX_WINEPREFIX" WINEDEBUG=-all wine reg add 'HKCU\Software\Norvanta\Velmora' /v LastLVVersion \
+  /t REG_DWORD /d 200 /f >>"$logs/wineboot.log" 2>&1 </dev/null || true
 WINEPREFIX="$LUNAVEX_WINEPREFIX" wineserver -k >/dev/null 2>&1 </dev/null || true
 
 # Lanes of an earlier run that was killed may still have servers.

@@ -45,23 +45,6 @@ winresult="Z:$(printf '%s' "$result" | tr '/' '\\')"
 (cd "$out" && exec wine explorer /desktop=shell,1280x1024 lvdriver.exe "$scenario" "$winresult" \
    >"$work/explorer.log" 2>&1 </dev/null) &
 
-n=1
-wait=60
-while :; do
-  wait_line "^step $n \|^done" "$wait" || fail "the driver wrote neither step $n nor done"
-  wait=30
-  line="$(grep -m1 "^step $n " "$result")" || break
-  arguments="${line#"step $n "}"
-  [[ "$arguments" =~ ^[A-Za-z0-9+\ ]+$ ]] || fail "step $n is not plain xdotool input: $arguments"
-  # Keys reach the window under the pointer only while X gives the focus to it (see the script).
-  [[ "$arguments" == key* ]] && python3 "$(dirname "$0")/x_focus_pointer_root.py" >/dev/null 2>&1
-  # shellcheck disable=SC2086
-  xdotool $arguments
-  n=$((n + 1))
-done
-grep -q '^FAIL' "$result" && fail "the menu did not behave on the screen"
-grep -q '^ok ' "$result" || fail "the driver checked nothing"
-# The next test may start Lunavex again: leave only once this one and its windows have gone.
-wait_lunavex_gone 30 || fail "Lunavex or its windows stayed after it ended"
-sed "s/^/  result: /" "$result"
-echo "PASS"
+# shellcheck source=driver_steps.sh
+. "$(dirname "$0")/driver_steps.sh"
+run_driver_steps 60 "the menu did not behave on the screen"
