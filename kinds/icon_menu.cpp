@@ -82,8 +82,6 @@ int CIconMenu::AppendItemTo(HMENU menu, const char* text, const IconMenuRecord* 
         return 0;
     const UINT id = (UINT)(m_firstId + m_count);
     m_count++;
-    if (!AppendMenuA(menu, MF_STRING, id, text))
-        return 0;
     IconMenuRecord* copy = new IconMenuRecord();
     copy->ImageIndex = -1;
     copy->Icon = NULL;
@@ -91,31 +89,33 @@ int CIconMenu::AppendItemTo(HMENU menu, const char* text, const IconMenuRecord* 
     copy->Data = NULL;
     if (record)
         *copy = *record;
+    HMENU submenu = copy->Submenu ? CreatePopupMenu() : NULL;
 
+    // One insertion with everything: a folder of thousands appends thousands of entries.
+    char textCopy[MAX_PATH * 2];
+    lstrcpynA(textCopy, text, sizeof(textCopy));
     MENUITEMINFOA info = {};
     info.cbSize = ItemInfoSize();
-    info.fMask = MIIM_DATA;
+    info.fMask = MIIM_ID | MIIM_DATA;
+    info.wID = id;
     info.dwItemData = (ULONG_PTR)copy;
+    info.dwTypeData = textCopy;
     if (UsesItemBitmap()) {
-        info.fMask |= MIIM_BITMAP;
+        info.fMask |= MIIM_STRING | MIIM_BITMAP;
         info.hbmpItem = HBMMENU_CALLBACK;
+    } else {
+        info.fMask |= MIIM_TYPE;
+        info.fType = MFT_STRING;
     }
-    // The last entry is the one just appended; by position keeps an equal identifier in a
-    // submenu from taking the record.
-    const int position = GetMenuItemCount(menu) - 1;
-    if (!SetMenuItemInfoA(menu, (UINT)position, TRUE, &info)) {
-        DeleteMenu(menu, (UINT)position, MF_BYPOSITION);
+    if (submenu) {
+        info.fMask |= MIIM_SUBMENU;
+        info.hSubMenu = submenu;
+    }
+    if (!InsertMenuItemA(menu, (UINT)-1, TRUE, &info)) {
+        if (submenu)
+            DestroyMenu(submenu);
         delete copy;
         return 0;
-    }
-    if (copy->Submenu) {
-        HMENU submenu = CreatePopupMenu();
-        MENUITEMINFOA sub = {};
-        sub.cbSize = ItemInfoSize();
-        sub.fMask = MIIM_SUBMENU;
-        sub.hSubMenu = submenu;
-        if (submenu && !SetMenuItemInfoA(menu, (UINT)position, TRUE, &sub))
-            DestroyMenu(submenu);
     }
     return 1;
 }
