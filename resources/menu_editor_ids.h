@@ -13,6 +13,7 @@
 #define IDI_EDITOR_PLUGIN 159
 #define IDI_MENU_EDITOR 188
 #define IDI_EDITOR_SEPARATOR 211
+// The Folder kind's list icon (resources/kinds.rc): one picture for both.
 #define IDI_EDITOR_MFU 253
 #define IDI_EDITOR_COMMAND 254
 #define IDI_EDITOR_WIDGET 331

@@ -87,16 +87,6 @@ def separator(x, y):
     return CLEAR
 
 
-def mfu(x, y):
-    def inner(x, y):
-        for i, width in enumerate((0.6, 0.45, 0.3)):
-            top = 0.26 + i * 0.18
-            if top <= y <= top + 0.1 and 0.24 <= x <= 0.24 + width:
-                return (220, 120, 30, 255) if x < 0.34 else (90, 90, 110, 255)
-        return None
-    return panel(x, y, inner)
-
-
 def command(x, y):
     d = math.hypot(x - 0.5, y - 0.5)
     angle = math.atan2(y - 0.5, x - 0.5)
@@ -134,7 +124,6 @@ ICONS = {
     'editor_plugin.ico': plugin,
     'menu_editor.ico': editor,
     'editor_separator.ico': separator,
-    'editor_mfu.ico': mfu,
     'editor_command.ico': command,
     'editor_widget.ico': widget,
 }
