@@ -12,6 +12,7 @@
 #include "bar/bar_messages.h"
 #include "bar/bar_window.h"
 #include "bar/plugin_message_record.h"
+#include "bar/sent_message_check.h"
 #include "bar/window_ancestry.h"
 #include "editor/editor_services.h"
 #include "support/file_dialogs.h"
@@ -120,7 +121,10 @@ LRESULT CALLBACK CVarnelMenuObject::BarWindowProc_Static(HWND window, UINT messa
         BarBroadcastToPlugins(window, message, wParam, lParam);
         return DefWindowProcA(window, message, wParam, lParam);
     }
-    return bar->BarWindowProc(window, message, wParam, lParam, fromPlugin ? &carried : NULL);
+    NoteBarDelivery(window, message, wParam, lParam);
+    const LRESULT result = bar->BarWindowProc(window, message, wParam, lParam, fromPlugin ? &carried : NULL);
+    EndBarDelivery();
+    return result;
 }
 
 LRESULT CVarnelMenuObject::OnCreateWindow(HWND window, const CREATESTRUCTA* create)
