@@ -28,6 +28,7 @@ void CVarnelMenuItem::SetDefaults()
     vkHotkey = vkHotkeyModifiers = 0;
     HotkeyId = 0;
     TooltipWanted = 0;
+    ToolTipOfTool = ToolBarWindow = NULL;
     ImageList = NULL;
     ImageIndex = 0;
     IsSectionAnchor = 0;
@@ -105,7 +106,6 @@ CVarnelMenuItem::CVarnelMenuItem(CVarnelMenuObject* bar, CVarnelMenuSection* sec
     PopupMenu = CreatePopupMenu();
     SetItemTitle(title, 0);
     Valid = 1;
-    AddTool();
 }
 
 CVarnelMenuItem::CVarnelMenuItem(CVarnelMenuObject* bar, CVarnelMenuSection* section, int index, HMENU parentMenu,
@@ -129,8 +129,6 @@ CVarnelMenuItem::CVarnelMenuItem(CVarnelMenuObject* bar, CVarnelMenuSection* sec
         SetItemTitle("", 0);
         RefreshIcon();
     }
-    if (!parentMenu)
-        AddTool();
 }
 
 CVarnelMenuItem::CVarnelMenuItem(void*)
@@ -152,7 +150,10 @@ CVarnelMenuItem::CVarnelMenuItem(void*)
 
 void CVarnelMenuItem::AddTool()
 {
-    if (!Bar || !Bar->ToolTipWindow || !Bar->Window)
+    // A tool still in another bar's tooltip (the item moved) leaves it first.
+    if (ToolTipOfTool && (!Bar || ToolTipOfTool != Bar->ToolTipWindow || ToolBarWindow != Bar->Window))
+        RemoveTool();
+    if (ToolTipOfTool || !Bar || !Bar->ToolTipWindow || !Bar->Window)
         return;
     TOOLINFOA tool;
     memset(&tool, 0, sizeof(tool));
@@ -161,7 +162,26 @@ void CVarnelMenuItem::AddTool()
     tool.hwnd = Bar->Window;
     tool.uId = (UINT_PTR)this;
     tool.lpszText = LPSTR_TEXTCALLBACKA;
-    SendMessageA(Bar->ToolTipWindow, TTM_ADDTOOLA, 0, (LPARAM)&tool);
+    if (SendMessageA(Bar->ToolTipWindow, TTM_ADDTOOLA, 0, (LPARAM)&tool)) {
+        ToolTipOfTool = Bar->ToolTipWindow;
+        ToolBarWindow = Bar->Window;
+    }
+}
+
+void CVarnelMenuItem::RemoveTool()
+{
+    if (!ToolTipOfTool)
+        return;
+    // The tooltip goes with its bar window; a destroyed one holds nothing any more.
+    if (IsWindow(ToolTipOfTool)) {
+        TOOLINFOA tool;
+        memset(&tool, 0, sizeof(tool));
+        tool.cbSize = TTTOOLINFOA_V2_SIZE;
+        tool.hwnd = ToolBarWindow;
+        tool.uId = (UINT_PTR)this;
+        SendMessageA(ToolTipOfTool, TTM_DELTOOLA, 0, (LPARAM)&tool);
+    }
+    ToolTipOfTool = ToolBarWindow = NULL;
 }
 
 CVarnelMenuItem::~CVarnelMenuItem()
@@ -174,15 +194,8 @@ CVarnelMenuItem::~CVarnelMenuItem()
             Bar->KeyboardItem = NULL;
         if (Bar->HoverDelayItem == this)
             Bar->HoverDelayItem = NULL;
-        if (Bar->ToolTipWindow && Bar->Window) {
-            TOOLINFOA tool;
-            memset(&tool, 0, sizeof(tool));
-            tool.cbSize = TTTOOLINFOA_V2_SIZE;
-            tool.hwnd = Bar->Window;
-            tool.uId = (UINT_PTR)this;
-            SendMessageA(Bar->ToolTipWindow, TTM_DELTOOLA, 0, (LPARAM)&tool);
-        }
     }
+    RemoveTool();
     UnInitContextMenu();
     for (HWND page : PageWindows) {
         if (page && IsWindow(page))

@@ -178,6 +178,10 @@ public:
     int vkHotkey, vkHotkeyModifiers;
     unsigned short HotkeyId;
     int TooltipWanted;
+    // The tooltip window and bar window the item's tool was added to (NULL: none yet). The tool
+    // joins when the tip is first wanted: a tooltip searches its tools one by one for each
+    // message, so a tool for every item of a big bar made its layout quadratic.
+    HWND ToolTipOfTool, ToolBarWindow;
     HIMAGELIST ImageList;
     int ImageIndex;
     int IsSectionAnchor;
@@ -252,6 +256,7 @@ protected:
     void ReadKeys(HMENU parentMenu);
     void ReadMenuEntries();
     void AddTool();
+    void RemoveTool();
     void SaveMenuEntries();
     // The standard commands (standard_commands.cpp).
     void RunStandardCommand(int action);
