@@ -150,7 +150,7 @@ void CVarnelMenuItem::ReadMenuEntries()
     if (!highest)
         return;
     for (int n = 1; n <= MAX_MENU_ENTRIES; n++) {
-        CVarnelMenuItem entry(Bar, Section, n, PopupMenu, Index);
+        CVarnelMenuItem entry(Bar, Section, n, EntryMenu(), Index);
         if (entry.IsValid())
             continue;
         // An entry without its title does not hide the entries after it.
@@ -159,7 +159,7 @@ void CVarnelMenuItem::ReadMenuEntries()
         char entryPrefix[96];
         SafeFormat(entryPrefix, sizeof(entryPrefix), "%sItem%i.", prefix, n);
         if (raw.HasKeyWithPrefix(entryPrefix))
-            AppendMenuA(PopupMenu, MF_STRING, (UINT_PTR)entry.Action, "");
+            AppendMenuA(EntryMenu(), MF_STRING, (UINT_PTR)entry.Action, "");
     }
 }
 

@@ -103,7 +103,7 @@ CVarnelMenuItem::CVarnelMenuItem(CVarnelMenuObject* bar, CVarnelMenuSection* sec
         return;
     UpdateParents(bar, section);
     SetState(ITEM_STATE_NORMAL, 0);
-    PopupMenu = CreatePopupMenu();
+    PopupMenu = DeferEntryMenus ? NULL : CreatePopupMenu();
     SetItemTitle(title, 0);
     Valid = 1;
 }
@@ -122,8 +122,9 @@ CVarnelMenuItem::CVarnelMenuItem(CVarnelMenuObject* bar, CVarnelMenuSection* sec
     UpdateParents(bar, section);
     Index = index;
     State = ITEM_STATE_NORMAL;
-    PopupMenu = CreatePopupMenu();
-    if (bar->LoadingSections && bar->IniReader) {
+    const int reading = bar->LoadingSections && bar->IniReader;
+    PopupMenu = (reading || DeferEntryMenus) ? NULL : CreatePopupMenu();
+    if (reading) {
         ReadKeys(parentMenu);
     } else {
         SetItemTitle("", 0);
@@ -146,6 +147,15 @@ CVarnelMenuItem::CVarnelMenuItem(void*)
     State = 0;
     AnimatedState = 0;
     Bare = 1;
+}
+
+int CVarnelMenuItem::DeferEntryMenus = 0;
+
+HMENU CVarnelMenuItem::EntryMenu()
+{
+    if (!PopupMenu && !Bare)
+        PopupMenu = CreatePopupMenu();
+    return PopupMenu;
 }
 
 void CVarnelMenuItem::AddTool()

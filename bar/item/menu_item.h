@@ -192,6 +192,9 @@ public:
     int ZeroSize;
     int Valid;
     int Bare;
+    // The simple popup menu. Items read from a bar file and a section's own arrows and overflow
+    // item make it only when an entry is added (EntryMenu): under Wine each menu handle is a
+    // round trip to the server, and most items never list entries.
     HMENU PopupMenu;
     RECT ItemRect;
     char* Title;
@@ -257,6 +260,14 @@ protected:
     void ReadMenuEntries();
     void AddTool();
     void RemoveTool();
+
+public:
+    // The simple popup menu, made on the first ask.
+    HMENU EntryMenu();
+    // While set, new items leave their simple popup menu to EntryMenu (the sections' own items).
+    static int DeferEntryMenus;
+
+protected:
     void SaveMenuEntries();
     // The standard commands (standard_commands.cpp).
     void RunStandardCommand(int action);

@@ -146,6 +146,9 @@ void CVarnelMenuSection::MakeBuiltInItems()
     // The built-in items must not read keys of the file being loaded.
     const int loading = Bar->LoadingSections;
     Bar->LoadingSections = 0;
+    // They list no entries of their own.
+    const int defer = CVarnelMenuItem::DeferEntryMenus;
+    CVarnelMenuItem::DeferEntryMenus = 1;
     LeftArrowItem = new CVarnelMenuItem(Bar, this, "Left Arrow");
     LeftArrowItem->IsArrow = 1;
     RightArrowItem = new CVarnelMenuItem(Bar, this, "Right Arrow");
@@ -153,6 +156,7 @@ void CVarnelMenuSection::MakeBuiltInItems()
     OverflowItem = new CVarnelMenuItem_Popup(Bar, this, -1, 1);
     OverflowItem->Action = 1;
     OverflowItem->IsArrow = 1;
+    CVarnelMenuItem::DeferEntryMenus = defer;
     Bar->LoadingSections = loading;
 }
 
