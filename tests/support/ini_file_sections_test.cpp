@@ -19,14 +19,20 @@ const char kText[] = "[Object]\r\nTitle=Bar\r\n; a comment\r\nWidth = 5\r\nQuote
                      "[Empty]\r\n"
                      "[Section1]\r\nItem1.Title=One\r\nitem1.type=Shortcut\r\n";
 
+// The NUL-ended strings of a system answer, up to the empty one.
+std::vector<std::string> ListOf(const std::vector<char>& text)
+{
+    std::vector<std::string> list;
+    for (const char* entry = text.data(); *entry; entry += strlen(entry) + 1)
+        list.push_back(entry);
+    return list;
+}
+
 std::vector<std::string> SystemLines(const std::string& path, const char* section)
 {
     std::vector<char> text(65536);
     GetPrivateProfileSectionA(section, text.data(), (DWORD)text.size(), path.c_str());
-    std::vector<std::string> lines;
-    for (const char* line = text.data(); *line; line += strlen(line) + 1)
-        lines.push_back(line);
-    return lines;
+    return ListOf(text);
 }
 
 }  // namespace
@@ -99,10 +105,7 @@ std::vector<std::string> SystemNames(const std::string& path)
 {
     std::vector<char> text(65536);
     GetPrivateProfileSectionNamesA(text.data(), (DWORD)text.size(), path.c_str());
-    std::vector<std::string> names;
-    for (const char* name = text.data(); *name; name += strlen(name) + 1)
-        names.push_back(name);
-    return names;
+    return ListOf(text);
 }
 
 }  // namespace
