@@ -15,6 +15,10 @@
 struct CIniSectionText {
     std::vector<char> text;
     std::vector<const char*> lines;
+    // Filled by the first reader that asks which lines belong to which numbered item, so that
+    // the items of a big section do not each scan all of its lines.
+    mutable std::vector<std::pair<int, int>> numberedLines;  // (number, line), sorted
+    mutable bool numbered = false;
 };
 
 // A plain ini text split into its sections as GetPrivateProfileSectionA and

@@ -166,12 +166,14 @@ void GiveItemLinesToReader(const CRawIniSection& raw, const char* prefix, CIniSe
 {
     const size_t prefixLength = strlen(prefix);
     std::vector<char> text;
-    for (int i = 0; i < raw.GetLineCount(); i++) {
+    std::vector<int> lines;
+    raw.GetLinesWithPrefix(prefix, lines);
+    for (const int i : lines) {
         const char* key;
         size_t keyLength;
         const char* value;
         raw.GetLine(i, &key, &keyLength, &value);
-        if (keyLength < prefixLength || strncmp(key, prefix, prefixLength) != 0)
+        if (keyLength < prefixLength)
             continue;
         text.insert(text.end(), key, key + keyLength);
         text.push_back('=');
