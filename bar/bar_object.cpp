@@ -91,6 +91,7 @@ void CVarnelMenuObject::SetDefaults()
     Modified = 0;
     GeometryLocked = 0;
     LayoutLocked = 0;
+    SectionIndexHint = 0;
     SetRectEmpty(&UndockedRect);
     DockToEdge = -1;
     AppBarRegistered = 0;
