@@ -232,7 +232,7 @@ CVarnelMenuObject::~CVarnelMenuObject()
         AppBarRegistered = 0;
     }
     if (Window)
-        RemovePropA(Window, BAR_OBJECT_PROPERTY);
+        RemoveBarObjectOfWindow(Window);
     ProcessUserMessage(RegisterWindowMessageA(BARSTR_BARCLOSINGFREECHILDREN), 0, 0);
     OnWindowClosing();
     if (Window) {

@@ -77,7 +77,7 @@ int ReleaseBarFromWindow(HWND window, CVarnelMenuObject* bar)
     if (!bar)
         return 0;
     if (bar->RefCount <= 1) {
-        RemovePropA(window, LV_MENU_OBJECT_PROP);
+        RemoveBarObjectOfWindow(window);
         bar->Release();
         return 0;
     }
@@ -137,7 +137,7 @@ LRESULT CVarnelMenuObject::OnCreateWindow(HWND window, const CREATESTRUCTA* crea
         RemovePropA(window, LV_ADDSHADOW_PROP);
         return -1;
     }
-    SetPropA(window, LV_MENU_OBJECT_PROP, (HANDLE)bar);
+    SetBarObjectOfWindow(window, bar);
     return 0;
 }
 
