@@ -113,9 +113,21 @@ void ShowDesktopPopup(const POINT* point)
     item->TrackPopupMenu(0);
     if (DesktopPopupItem != item)
         return;
-    CVarnelMenuObject* first = item->FindFirstAssociatedBar();
+    // Only a menu that this trigger opens takes the foreground (its window shows a moment
+    // later, from its posted show); a second trigger hid it.
+    CVarnelMenuObject* first = item->AssociatedShown ? item->FindFirstAssociatedBar() : NULL;
     if (first && first->Window)
         ForceForegroundWindow(first->Window);
+}
+
+int DesktopPopupWillTakeForeground()
+{
+    CVarnelMenuItem_Popup* item = DesktopPopupItem;
+    if (!item || !DesktopHandlerBar || item->ChildBar || item->DefaultKind || item->nBarsToPopup <= 0)
+        return 0;
+    if (item->Toggle && item->AreAssociatedBarsShown())
+        return 0;
+    return item->FindFirstAssociatedBar() != NULL;
 }
 
 void ShowDesktopPopupFromBar(CVarnelMenuObject* bar, const POINT* point)
