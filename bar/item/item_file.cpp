@@ -31,10 +31,11 @@ void CVarnelMenuItem::BuildString(char* out, size_t outSize, const char* key)
 {
     if (!out)
         return;
+    // Saves build tens of thousands of keys: no format string for each.
     if (ParentIndex >= 0)
         SafeFormat(out, outSize, "Item%i.Item%i.%s", ParentIndex, Index, key ? key : "");
     else
-        SafeFormat(out, outSize, "Item%i.%s", Index, key ? key : "");
+        JoinKeyPieces(out, outSize, "Item", 1, Index, ".", 0, 0, key);
 }
 
 void CVarnelMenuItem::ReadKeys(HMENU parentMenu)

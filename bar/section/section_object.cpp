@@ -12,6 +12,7 @@
 #include "bar/menu_object.h"
 #include "support/ini_section.h"
 #include "support/safe_string.h"
+#include "support/text_helpers.h"
 #include "support/window_helpers.h"
 
 void CVarnelMenuSection::SetDefaults()
@@ -250,7 +251,7 @@ void CVarnelMenuSection::BuildString(char* out, size_t outSize, const char* suff
 {
     if (!out)
         return;
-    SafeFormat(out, outSize, "Section%i%s", Index, suffix ? suffix : "");
+    JoinKeyPieces(out, outSize, "Section", 1, Index, suffix, 0, 0, NULL);
 }
 
 void CVarnelMenuSection::BuildItemString(const char* prefix, char* out, size_t outSize, int n, const char* key)
