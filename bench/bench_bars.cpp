@@ -58,6 +58,19 @@ bool WriteText(const std::string& path, const std::string& text)
     return ok && written == text.size();
 }
 
+std::string ReadText(const std::string& path)
+{
+    std::string text;
+    if (FILE* f = fopen(path.c_str(), "rb")) {
+        char buffer[65536];
+        size_t got;
+        while ((got = fread(buffer, 1, sizeof(buffer), f)) > 0)
+            text.append(buffer, got);
+        fclose(f);
+    }
+    return text;
+}
+
 // The floor of a load: every section of the file read once with the system's own reader.
 void ReadSectionsOnce(const char* path)
 {
@@ -155,9 +168,10 @@ void RunBarsBench(CBenchReport& report)
     const std::string bigText = BigBarText(500);
     WriteText(bigPath, bigText);
     const int rounds = 5;
+    std::string savedText;
 
     // Each round measures the floor beside the real thing, so that a busy machine slows both.
-    CTimed readFloor, load, hiddenLoad, release, writeFloor, save;
+    CTimed readFloor, load, hiddenLoad, release, writeFloor, save, picture;
     for (int round = 0; round <= rounds; round++) {
         double start = BenchNowMs();
         ReadSectionsOnce(bigPath.c_str());
@@ -171,14 +185,24 @@ void RunBarsBench(CBenchReport& report)
         CVarnelMenuObject* bar = LoadAndShow(owner, bigPath, skinPath);
         const double loadMs = BenchNowMs() - start;
         start = BenchNowMs();
-        WriteTextOnce(folder, floorPath, bigText);
+        WriteTextOnce(folder, floorPath, savedText.empty() ? bigText : savedText);
         const double writeMs = BenchNowMs() - start;
         bar->NoSave = 0;
         std::string target = savedPath;
         start = BenchNowMs();
         bar->Save(&target[0]);
         const double saveMs = BenchNowMs() - start;
+        // A save also writes the bar's picture ("_ss.bmp"), which the floor does not.
+        start = BenchNowMs();
+        bar->SaveScreenshot(0);
+        const double pictureMs = BenchNowMs() - start;
         bar->NoSave = 1;
+        if (round == 0) {
+            // The floor writes the text the save wrote: every key of every item and section.
+            savedText = ReadText(savedPath);
+            printf("  (the bar file read: %u bytes; as the save writes it: %u bytes)\n", (unsigned)bigText.size(),
+                   (unsigned)savedText.size());
+        }
         // Outside a Wine desktop, Wine's X11 driver waits up to 2 s for a shown window to hide:
         // that is not the bar's release, so the window is hidden before the release is timed.
         if (bar->Window)
@@ -195,6 +219,7 @@ void RunBarsBench(CBenchReport& report)
         hiddenLoad.Add(hiddenMs);
         writeFloor.Add(writeMs);
         save.Add(saveMs);
+        picture.Add(pictureMs);
         release.Add(releaseMs);
     }
     report.Add("floor: read each section of the bar once", readFloor.runs, readFloor.fastest, readFloor.Mean());
@@ -203,9 +228,11 @@ void RunBarsBench(CBenchReport& report)
     report.Add("same bar: load and lay out, left hidden", hiddenLoad.runs, hiddenLoad.fastest, hiddenLoad.Mean());
     Ratio("  hidden load beside its floor (mean)", hiddenLoad.Mean(), readFloor.Mean());
     report.Add("same bar: released (hidden first)", release.runs, release.fastest, release.Mean());
-    report.Add("floor: write the bar's text once", writeFloor.runs, writeFloor.fastest, writeFloor.Mean());
+    report.Add("floor: write the text the save writes, once", writeFloor.runs, writeFloor.fastest, writeFloor.Mean());
     report.Add("same bar: saved", save.runs, save.fastest, save.Mean());
     Ratio("  save beside its floor (mean)", save.Mean(), writeFloor.Mean());
+    report.Add("same bar: its picture alone, as a save writes it", picture.runs, picture.fastest, picture.Mean());
+    Ratio("  save less its picture beside its floor (mean)", save.Mean() - picture.Mean(), writeFloor.Mean());
 
     // A theme close with that bar open (the theme says never to save), while another thread
     // asks the program for WM_NULL answers and keeps the longest wait.
@@ -278,7 +305,7 @@ void RunBarsBench(CBenchReport& report)
         fflush(stdout);
         DeleteFileA(path.c_str());
     }
-    for (const std::string& path : {bigPath, savedPath, floorPath})
+    for (const std::string& path : {bigPath, savedPath, floorPath, folder + "Saved_ss.bmp", folder + "Big_ss.bmp"})
         DeleteFileA(path.c_str());
     RemoveDirectoryA(folder.substr(0, folder.size() - 1).c_str());
     DestroyWindow(owner);
