@@ -26,6 +26,9 @@ void BenchTime(CBenchReport& report, const char* name, int iterations, const std
 // The sample skin beside the benchmark (the program's folder).
 std::string BenchSampleSkinPath();
 
+// The whole file, or "" when it cannot be read.
+std::string BenchReadFile(const std::string& path);
+
 // A window shown and with nothing left to paint.
 bool BenchIsPainted(HWND window);
 

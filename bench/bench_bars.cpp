@@ -58,19 +58,6 @@ bool WriteText(const std::string& path, const std::string& text)
     return ok && written == text.size();
 }
 
-std::string ReadText(const std::string& path)
-{
-    std::string text;
-    if (FILE* f = fopen(path.c_str(), "rb")) {
-        char buffer[65536];
-        size_t got;
-        while ((got = fread(buffer, 1, sizeof(buffer), f)) > 0)
-            text.append(buffer, got);
-        fclose(f);
-    }
-    return text;
-}
-
 // The floor of a load: every section of the file read once with the system's own reader.
 void ReadSectionsOnce(const char* path)
 {
@@ -199,7 +186,7 @@ void RunBarsBench(CBenchReport& report)
         bar->NoSave = 1;
         if (round == 0) {
             // The floor writes the text the save wrote: every key of every item and section.
-            savedText = ReadText(savedPath);
+            savedText = BenchReadFile(savedPath);
             printf("  (the bar file read: %u bytes; as the save writes it: %u bytes)\n", (unsigned)bigText.size(),
                    (unsigned)savedText.size());
         }

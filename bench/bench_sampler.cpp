@@ -1,6 +1,6 @@
 // A sampling profiler for finding where a benchmark's time goes: with LVBENCH_PROFILE=<file> set,
 // a thread stops the main thread about once a millisecond and writes the leaf address and every
-// return address into the program found on its stack, one sample a line. tools/bench_profile.py turns
+// return address into the program found on its stack, one sample a line. bench/bench_profile.py turns
 // the file into inclusive and innermost-frame counts with the compiler's addr2line. A build with
 // -fno-omit-frame-pointer and LVBENCH_PROFILE_FRAMES set follows the frame chain instead of
 // taking every return address on the stack (which finds stale ones too).
