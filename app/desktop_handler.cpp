@@ -13,6 +13,7 @@
 #include "state/global_options.h"
 #include "state/global_state.h"
 #include "support/dialog_helpers.h"
+#include "support/monitors.h"
 #include "support/safe_string.h"
 #include "support/text_helpers.h"
 #include "support/window_helpers.h"
@@ -105,6 +106,7 @@ void ShowDesktopPopup(const POINT* point)
     if (!item || !DesktopHandlerBar)
         return;
     const POINT pt = PointOrCursor(point);
+    CMonitorInfoScope monitors;
     DesktopHandlerBar->UpdateCurrentMonitor(1);
     PlaceHandlerAt(pt, 1);
     item->HideOnClose = 1;
