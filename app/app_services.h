@@ -9,6 +9,7 @@
 
 class CStatsMonitor;
 class CVarnelMenuObject;
+class CVarnelMenuItem_Popup;
 
 // Gives a window the program's small and big icons.
 void SetWindowIcons(HWND window);
@@ -42,6 +43,10 @@ int BrowseForBarFile(const char* caption, char* path, size_t pathSize);
 void TrackActiveDialog(HWND dialog, UINT message, WPARAM wParam);
 // Shows the notification-area menu and returns the chosen command (0 for none).
 UINT ShowTrayMenu();
+// The notification-area menu as loaded (the caller destroys it).
+HMENU LoadTrayMenu();
+// The popup item of the desktop right-click handler bar, or NULL.
+CVarnelMenuItem_Popup* GetDesktopPopupItem();
 // A path handed to the program as a second start would hand it (a package, a theme); packages
 // are not unpacked by this program, so nothing happens yet. 0.
 int OpenFileFromCommandLine(const char* text);
@@ -56,3 +61,11 @@ HWND GetCommandTargetWindow(CStatsMonitor* monitor);
 
 // A posted message is about to carry this object to the main window; 0 when it cannot be named.
 int ExpectPostedObject(const void* object);
+
+// What a shortcut item made for a dropped file points at: a link's target (quoted when it has
+// arguments, which follow after a blank), an Internet shortcut's address, or else the file
+// itself; a link's own icon location and index when it names one (else an empty iconPath).
+// A link whose command line does not fit targetSize gives the link itself. 0 when not even the
+// file fits.
+int GetDroppedFileTarget(const char* file, char* target, size_t targetSize, char* iconPath, size_t iconPathSize,
+                         int* iconIndex);

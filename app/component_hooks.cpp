@@ -83,6 +83,7 @@ void LoadOptions()
     hooks.SetStartWithWindows = SetStartWithWindows;
     hooks.RefreshTrayServer = RefreshTrayServer;
     hooks.SetMfuReferenceTime = SetMfuReferenceTime;
+    hooks.PaintTransparentControls = PaintTransparentControls;
     SetGlobalOptionsHooks(&hooks);
     LoadGlobalOptions();
 }
@@ -163,6 +164,7 @@ void ShowTaskbarNow() { SetTaskbarHidden(0, 1); }
 
 void CloseEditorWindows()
 {
+    CloseMenuEditor(1);
     HWND options = GetGeneralOptionsDialog();
     if (options)
         SendMessageA(options, WM_COMMAND, 1, -1);
@@ -172,7 +174,19 @@ int PromptSaveThemeForSessionEnd() { return PromptSaveThemeForLogOff(); }
 void SaveThemeForSessionEnd() { SaveTheme(); }
 
 void UpdateSkinImporter() { UpdateSkinImporterNow(); }
-void OpenMenuEditorOnDesktopMenu() {}
+void OpenMenuEditorOnDesktopMenu()
+{
+    // By its title: the bar the desktop menu last showed need not be the Desktop Menu itself.
+    char title[] = "Desktop Menu";
+    CVarnelMenuObject* bar = NULL;
+    for (int i = 0; i < GetBarWindowCount() && !bar; i++) {
+        CVarnelMenuObject* candidate = GetBarFromWindow(GetBarWindowAt(i));
+        if (candidate && !FindBarByTitleProc(candidate->Window, (LPARAM)title))
+            bar = candidate;
+    }
+    OpenMenuEditor(bar);
+    MenuEditorSelectTab(1);
+}
 int HasTrayIconObject() { return TrayIcon != NULL; }
 LRESULT PassTrayIconNotification(WPARAM wParam, LPARAM lParam) { return TrayIcon ? TrayIcon->OnNotify(wParam, lParam) : 0; }
 void GiveMenuToTrayIcon(HMENU menu)
@@ -256,7 +270,12 @@ void SelectElementInThemeTree(void*, int) {}
 void ApplyRecordedTaskbarHiding() { ApplyTaskbarHiding(); }
 void RefreshHiddenTaskbar() { UpdateHiddenTaskbar(); }
 void NotifyEditorsOfBar(BarNotice, CVarnelMenuObject*) {}
-void ForgetBarInEditors(BarNotice, const void*) {}
+void ForgetBarInEditors(BarNotice notice, const void* barIdentity)
+{
+    EditorBarClosed(barIdentity);
+    if (notice == BarClosed)
+        RefreshEditorBarList();
+}
 LRESULT RunTextCommand(HWND sender, char* text) { return HandleTextCommand(sender, text); }
 HWND FindAlwaysOnTopAfterWindow(HWND barWindow, int order) { return FindWindowAfterTopmost(barWindow, order); }
 void GetBarRectWithAutohide(CVarnelMenuObject* bar, RECT* rect)
@@ -277,8 +296,8 @@ void PassMouseMoveToBar(CVarnelMenuObject* bar, int x, int y)
         bar->ProcessMouseMessage(WM_MOUSEMOVE, (WPARAM)x, (LPARAM)y);
 }
 void RemoveThemeTreeNodeOf(const void*) {}
-void RefillEditorElementLists() {}
-void TellEditorElementDeleted(const void*) {}
+void RefillEditorElementLists() { FillElementList(NULL, NULL); }
+void TellEditorElementDeleted(const void* element) { EditorElementDeleted(element); }
 void SuspendThemeEditorPages(int) {}
 void ShowSwappedItemInEditor(CVarnelMenuItem*) {}
 void MarkThemeModified() {}

@@ -235,6 +235,11 @@ void CVarnelMenuObject::CleanUpLoadedSections()
             continue;
         }
         CVarnelMenuSection* previous = Sections[i - 1];
+        char previousName[ELEMENT_NAME_SIZE];
+        previous->GetCustomSectionName(previousName, sizeof(previousName));
+        // A section that makes its own entries would take the items for its own and never store
+        // them again: nothing is merged into it.
+        const int previousMakesEntries = !lstrcmpiA(previousName, "Folder") || !lstrcmpiA(previousName, "Taskbar");
         const int count = section->GetItemCount();
         if (count == 0) {
             previous->Properties.bResizable = 1;
@@ -242,7 +247,7 @@ void CVarnelMenuObject::CleanUpLoadedSections()
             i = 0;
             continue;
         }
-        if (!section->Common_GetStartOfGroup() && previous->GetItemCount() > 0 &&
+        if (!section->Common_GetStartOfGroup() && !previousMakesEntries && previous->GetItemCount() > 0 &&
             previous->GetNumOfItems() + section->GetNumOfItems() <= MAX_SECTION_ITEMS) {
             while (section->Items[0]) {
                 CVarnelMenuItem* item = section->Items[0];

@@ -302,6 +302,13 @@ void CVarnelMenuObject::ItemBeingDestroyed(CVarnelMenuItem* item)
         TrackedItem = NULL;
     if (HoveredItem == item)
         HoveredItem = NULL;
+    // Items that a refill deletes may be the ones these point at.
+    if (PopupOpenItem == item)
+        PopupOpenItem = NULL;
+    if (KeyboardItem == item)
+        KeyboardItem = NULL;
+    if (HoverDelayItem == item)
+        HoverDelayItem = NULL;
 }
 
 int CVarnelMenuObject::SaveTheme() { return 0; }

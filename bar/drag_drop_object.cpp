@@ -1,4 +1,5 @@
-// The bars' drag-and-drop object: its COM side, the hit test, the marker and item drops.
+// The bars' drag-and-drop object: its COM side, the hit test, the marker, what a drag may drop
+// where, and the start of internal drags.
 #include "bar/drag_drop_object.h"
 
 #include <shellapi.h>
@@ -24,22 +25,20 @@ int HasFileNames(IDataObject* data)
     STGMEDIUM medium = {};
     if (FAILED(data->GetData(&format, &medium)))
         return 0;
-    const int count = medium.hGlobal ? (int)DragQueryFileA((HDROP)medium.hGlobal, 0xFFFFFFFF, NULL, 0) : 0;
+    HDROP drop = medium.tymed == TYMED_HGLOBAL ? (HDROP)medium.hGlobal : NULL;
+    const UINT count = drop ? DragQueryFileA(drop, 0xFFFFFFFF, NULL, 0) : 0;
+    // An empty list is counted as one empty name by some systems: a name must have a length.
+    int named = 0;
+    for (UINT i = 0; i < count && !named; i++)
+        named = DragQueryFileA(drop, i, NULL, 0) > 0;
     ReleaseStgMedium(&medium);
-    return count > 0;
+    return named;
 }
 
 void CALLBACK DragHoverTimerProc(HWND window, UINT, UINT_PTR id, DWORD)
 {
     KillTimer(window, id);
     GetDragDropObject()->HoverTimer();
-}
-
-int NameIs(CVarnelMenuSection* section, const char* name)
-{
-    char buffer[ELEMENT_NAME_SIZE] = "";
-    section->GetCustomSectionName(buffer, sizeof(buffer));
-    return strcmp(buffer, name) == 0;
 }
 
 } // namespace
@@ -124,6 +123,13 @@ void CVarnelDragDropObject::Revoke(HWND window)
         RevokeDragDrop(window);
 }
 
+int CVarnelDragDropObject::IsSectionNamed(CVarnelMenuSection* section, const char* name)
+{
+    char buffer[ELEMENT_NAME_SIZE] = "";
+    section->GetCustomSectionName(buffer, sizeof(buffer));
+    return strcmp(buffer, name) == 0;
+}
+
 int CVarnelDragDropObject::HitTestReal(POINT screen, CVarnelMenuSection** section, CVarnelMenuItem** insertAfter,
                                        CVarnelMenuItem** hovered)
 {
@@ -205,16 +211,42 @@ void CVarnelDragDropObject::SetHilight(CVarnelMenuItem* insertAfter, CVarnelMenu
         section->UpdateInvertRect(1, InsertAfter);
 }
 
-DWORD CVarnelDragDropObject::AcceptedEffect(CVarnelMenuSection* section, DWORD offered)
+void CVarnelDragDropObject::FindDropPlace(POINTL pt, CDropPlace* place)
 {
-    if (!section)
+    place->bar = NULL;
+    place->section = NULL;
+    place->insertAfter = NULL;
+    place->hovered = NULL;
+    place->node = NULL;
+    POINT screen = {pt.x, pt.y};
+    if (TreeMode) {
+        place->node = HitTest(screen);
+        if (!place->node)
+            return;
+        place->bar = GetObjectA(place->node);
+        place->section = GetSection(place->node);
+        place->insertAfter = GetItem(place->node);
+        return;
+    }
+    HitTestReal(screen, &place->section, &place->insertAfter, &place->hovered);
+    place->bar = place->section ? place->section->Bar : NULL;
+}
+
+DWORD CVarnelDragDropObject::AcceptedEffect(const CDropPlace& place, DWORD offered)
+{
+    CVarnelMenuSection* section = place.section;
+    if (!place.bar)
         return DROPEFFECT_NONE;
     if (InternalDrag) {
         const DWORD effect = (m_allowedEffects & DROPEFFECT_MOVE) ? DROPEFFECT_MOVE : DROPEFFECT_LINK;
-        if (!section->AllowDrop())
+        if (DragSection) {
+            // A section goes behind a section or, over a bar's node, to that bar's end.
+            return (section && !section->AllowDrop()) ? DROPEFFECT_NONE : effect;
+        }
+        if (!section || !section->AllowDrop())
             return DROPEFFECT_NONE;
         if (NewElementType)
-            return effect;
+            return TreeMode ? DROPEFFECT_NONE : effect;
         if (!DragItem)
             return DROPEFFECT_NONE;
         CVarnelMenuSection* own = DragItem->Section;
@@ -223,13 +255,22 @@ DWORD CVarnelDragDropObject::AcceptedEffect(CVarnelMenuSection* section, DWORD o
             return DROPEFFECT_NONE;
         return effect;
     }
-    if (RejectData)
+    if (RejectData || !section)
         return DROPEFFECT_NONE;
-    if (NameIs(section, "Default"))
+    if (IsSectionNamed(section, "Default"))
         return DROPEFFECT_LINK;
-    if (NameIs(section, "Folder"))
-        return (offered & DROPEFFECT_MOVE) ? DROPEFFECT_MOVE : DROPEFFECT_LINK;
+    // A folder takes files only by moving them, and only when the source lets them go.
+    if (IsSectionNamed(section, "Folder"))
+        return (offered & DROPEFFECT_MOVE) ? DROPEFFECT_MOVE : DROPEFFECT_NONE;
     return DROPEFFECT_NONE;
+}
+
+void CVarnelDragDropObject::ClearDropFeedback()
+{
+    if (TreeMode)
+        SetTreeDropHilight(NULL);
+    else
+        SetHilight(NULL, NULL);
 }
 
 STDMETHODIMP CVarnelDragDropObject::DragEnter(IDataObject* data, DWORD keyState, POINTL pt, DWORD* effect)
@@ -245,98 +286,75 @@ STDMETHODIMP CVarnelDragDropObject::DragOver(DWORD, POINTL pt, DWORD* effect)
     if (!effect)
         return E_INVALIDARG;
     const DWORD offered = *effect;
-    CVarnelMenuSection* section;
-    CVarnelMenuItem* insertAfter;
-    CVarnelMenuItem* hovered;
-    POINT screen = {pt.x, pt.y};
-    HitTestReal(screen, &section, &insertAfter, &hovered);
-    SetHoverTimer(hovered);
-    *effect = AcceptedEffect(section, offered);
-    if (*effect == DROPEFFECT_NONE)
+    CDropPlace place;
+    FindDropPlace(pt, &place);
+    if (!TreeMode)
+        SetHoverTimer(place.hovered);
+    *effect = AcceptedEffect(place, offered);
+    if (TreeMode)
+        SetTreeDropHilight(*effect == DROPEFFECT_NONE ? NULL : place.node);
+    else if (*effect == DROPEFFECT_NONE)
         SetHilight(NULL, NULL);
-    else if (section != TargetSection || insertAfter != InsertAfter)
-        SetHilight(insertAfter, section);
+    else if (place.section != TargetSection || place.insertAfter != InsertAfter)
+        SetHilight(place.insertAfter, place.section);
     return S_OK;
 }
 
 STDMETHODIMP CVarnelDragDropObject::DragLeave()
 {
     SetHoverTimer(NULL);
-    SetHilight(NULL, NULL);
+    ClearDropFeedback();
     return S_OK;
 }
 
-STDMETHODIMP CVarnelDragDropObject::Drop(IDataObject*, DWORD, POINTL pt, DWORD* effect)
+STDMETHODIMP CVarnelDragDropObject::Drop(IDataObject* data, DWORD, POINTL pt, DWORD* effect)
 {
     SetHoverTimer(NULL);
     DropHandled = 1;
     const DWORD offered = effect ? *effect : DROPEFFECT_NONE;
-    CVarnelMenuSection* section;
-    CVarnelMenuItem* insertAfter;
-    CVarnelMenuItem* hovered;
-    POINT screen = {pt.x, pt.y};
-    HitTestReal(screen, &section, &insertAfter, &hovered);
-    const DWORD accepted = AcceptedEffect(section, offered);
-    SetHilight(NULL, NULL);
+    CDropPlace place;
+    FindDropPlace(pt, &place);
+    const DWORD accepted = AcceptedEffect(place, offered);
+    ClearDropFeedback();
     if (effect)
         *effect = accepted;
-    // OLE's loop ran posted messages: the item, its section and the bars may have gone.
-    if (accepted == DROPEFFECT_NONE || !InternalDrag || NewElementType || !DragItem || !IsLiveItem(DragItem) ||
-        !IsLiveSection(section) || insertAfter == DragItem)
+    if (accepted == DROPEFFECT_NONE)
         return S_OK;
-    if (insertAfter && insertAfter != (CVarnelMenuItem*)-1 && section->GetIndex(insertAfter) < 0)
-        return S_OK;
-    CVarnelMenuItem* item = DragItem;
-    CVarnelMenuSection* from = item->Section;
-    CVarnelMenuObject* fromBar = item->Bar;
-    CVarnelMenuObject* toBar = section->Bar;
-    if (!from || !toBar || (from != section && section->GetNumOfItems() >= MAX_SECTION_ITEMS))
-        return S_OK;
-    from->RemoveItem(item, 0);
-    item->UpdateParents(toBar, section);
-    section->InsertItem(insertAfter, item);
-    if (from == section) {
-        section->OrderChanged = 1;
-        if (section->GeneratedContent) {
-            toBar->RecalcRects(1, 1);
-        } else {
-            toBar->SetModified();
-            toBar->RecalcRects(1, 1);
-        }
-    } else if (fromBar == toBar) {
-        toBar->SetModified();
-        toBar->UpdatePos();
-        toBar->RecalcRects(1, 1);
-    } else {
-        CVarnelMenuObject* bars[] = {fromBar, toBar};
-        for (CVarnelMenuObject* bar : bars) {
-            if (!bar || !IsLiveBar(bar))
-                continue;
-            bar->SetModified();
-            bar->UpdatePos();
-            bar->RecalcRects(1, 1);
-            bar->RecalcRects(1, 1);
-        }
-    }
+    // OLE's loop ran posted messages: whatever is dragged may have gone (checked by each drop).
+    if (!InternalDrag)
+        DropFiles(data, place, accepted);
+    else if (NewElementType)
+        DropNewElement(place);
+    else if (DragSection)
+        DropSection(place);
+    else
+        DropItem(place);
+    ClearDropFeedback();
     return S_OK;
 }
 
-int CVarnelDragDropObject::DoDragDrop(CVarnelMenuItem* item)
+int CVarnelDragDropObject::DoDragDrop(CVarnelMenuItem* item) { return DoDragDrop(item, NULL); }
+
+int CVarnelDragDropObject::DoDragDrop(CVarnelMenuSection* section) { return DoDragDrop(NULL, section); }
+
+int CVarnelDragDropObject::DoDragDrop(CVarnelMenuItem* item, CVarnelMenuSection* section)
 {
-    if (!item || InternalDrag)
+    if ((item && section) || InternalDrag)
+        return 0;
+    if (TreeMode ? (!item && !section) : !item)
         return 0;
     InternalDrag = 1;
     DragItem = item;
-    DragSection = NULL;
+    DragSection = section;
     OleInitialize(NULL);
     DWORD allowed = DROPEFFECT_MOVE;
-    IDataObject* own = (IDataObject*)item->GetDragDropDataObject(&allowed);
+    IDataObject* own = item ? (IDataObject*)item->GetDragDropDataObject(&allowed) : NULL;
     m_allowedEffects = allowed;
     DropHandled = 0;
     DWORD effect = DROPEFFECT_NONE;
     const HRESULT result = ::DoDragDrop(own ? own : static_cast<IDataObject*>(this),
                                         static_cast<IDropSource*>(this), allowed, &effect);
-    if (result == DRAGDROP_S_DROP && effect == DROPEFFECT_MOVE && !DropHandled && IsLiveItem(item))
+    if (item && result == DRAGDROP_S_DROP && effect == DROPEFFECT_MOVE && !DropHandled && IsLiveItem(item))
         item->DragDrop_Dropped(2);
     if (own)
         own->Release();
@@ -345,6 +363,26 @@ int CVarnelDragDropObject::DoDragDrop(CVarnelMenuItem* item)
     DragSection = NULL;
     InternalDrag = 0;
     m_allowedEffects = DROPEFFECT_MOVE;
+    return 1;
+}
+
+int CVarnelDragDropObject::DoDragDrop(int, int elementType)
+{
+    if (TreeMode || InternalDrag)
+        return 0;
+    InternalDrag = 1;
+    DragItem = NULL;
+    DragSection = NULL;
+    NewElementType = elementType;
+    OleInitialize(NULL);
+    m_allowedEffects = DROPEFFECT_MOVE;
+    DWORD effect = DROPEFFECT_NONE;
+    ::DoDragDrop(static_cast<IDataObject*>(this), static_cast<IDropSource*>(this), DROPEFFECT_MOVE, &effect);
+    OleUninitialize();
+    NewElementType = 0;
+    DragItem = NULL;
+    DragSection = NULL;
+    InternalDrag = 0;
     return 1;
 }
 

@@ -29,6 +29,11 @@ std::string BenchSampleSkinPath();
 // The whole file, or "" when it cannot be read.
 std::string BenchReadFile(const std::string& path);
 
+// Writes a bar file in the temporary folder: [Object] with the given keys (each ending in a line
+// break) and two group-starting sections of items / 2 items titled "Item 1" onward. Its path, or
+// "" when it could not be written.
+std::string BenchWriteTwoGroupBar(const char* fileName, const std::string& objectKeys, int items);
+
 // A window shown and with nothing left to paint.
 bool BenchIsPainted(HWND window);
 
@@ -50,6 +55,29 @@ template <typename Condition> double BenchPumpUntil(double start, Condition cond
         }
     }
 }
+
+// Times of one piece gathered over rounds; negative times (a wait that gave up) are left out.
+struct CBenchTimes {
+    double fastest = 0, total = 0;
+    int runs = 0;
+    void Add(double ms)
+    {
+        if (ms < 0)
+            return;
+        if (!runs || ms < fastest)
+            fastest = ms;
+        total += ms;
+        ++runs;
+    }
+    double Mean() const { return runs ? total / runs : 0; }
+    // One line of the report; "no run finished" when none did.
+    void Report(CBenchReport& report, const char* name) const;
+};
+
+// The entries of a folder counted with FindFirstFile, the floor of any folder listing.
+int BenchWalkFolder(const std::string& folder);
+// Deletes a folder made for a case, with everything in it.
+void BenchRemoveFolder(const std::string& folder);
 
 typedef void (*BenchFunction)(CBenchReport& report);
 

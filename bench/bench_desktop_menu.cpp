@@ -45,27 +45,7 @@ void PumpPending()
     }
 }
 
-struct CFigures {
-    double fastest = 0, total = 0;
-    int runs = 0;
-    void Add(double ms)
-    {
-        if (ms < 0)
-            return;
-        if (!runs || ms < fastest)
-            fastest = ms;
-        total += ms;
-        ++runs;
-    }
-    double Mean() const { return runs ? total / runs : 0; }
-    void Report(CBenchReport& report, const char* name) const
-    {
-        if (runs)
-            report.Add(name, runs, fastest, Mean());
-        else
-            printf("  %-48s no run finished\n", name);
-    }
-};
+typedef CBenchTimes CFigures;
 
 // --- The skinned Desktop Menu ------------------------------------------------------------------
 

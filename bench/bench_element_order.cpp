@@ -19,21 +19,9 @@ constexpr int ITEM_COUNT = 500;
 
 std::string WriteBarFile(const std::string& skinPath)
 {
-    char folder[MAX_PATH];
-    GetTempPathA(MAX_PATH, folder);
-    const std::string path = std::string(folder) + "lvbench_order.lvbar";
-    std::string text = "[Object]\r\nTitle=Order\r\nLastSkin=" + skinPath + "\r\nLastSize.cx=1000\r\nLastSize.cy=40\r\n";
-    for (int s = 0; s < 2; s++) {
-        text += "[Section" + std::to_string(s + 1) + "]\r\nProperties.ForceValid=1\r\nProperties.StartOfGroup=1\r\n";
-        for (int i = 1; i <= ITEM_COUNT / 2; i++)
-            text += "Item" + std::to_string(i) + ".Title=Item " + std::to_string(s * ITEM_COUNT / 2 + i) + "\r\n";
-    }
-    FILE* file = fopen(path.c_str(), "wb");
-    if (!file)
-        return "";
-    fwrite(text.data(), 1, text.size(), file);
-    fclose(file);
-    return path;
+    return BenchWriteTwoGroupBar("lvbench_order.lvbar",
+                                 "Title=Order\r\nLastSkin=" + skinPath + "\r\nLastSize.cx=1000\r\nLastSize.cy=40\r\n",
+                                 ITEM_COUNT);
 }
 
 // An item drag over the shown bar: each step crosses into the other half of an item, so that the

@@ -20,26 +20,7 @@ constexpr int ROUNDS = 60;
 constexpr int MENU_ITEMS = 30;
 
 
-struct CFigures {
-    double fastest = 0, total = 0;
-    int runs = 0;
-    void Add(double ms)
-    {
-        if (ms < 0)
-            return;
-        if (!runs || ms < fastest)
-            fastest = ms;
-        total += ms;
-        ++runs;
-    }
-    void Report(CBenchReport& report, const char* name) const
-    {
-        if (runs)
-            report.Add(name, runs, fastest, total / runs);
-        else
-            printf("  %-48s no run finished\n", name);
-    }
-};
+typedef CBenchTimes CFigures;
 
 std::string ProgramFolder()
 {

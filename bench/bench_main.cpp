@@ -1,6 +1,8 @@
 // lvbench: runs every registered case, or those whose group is named on the command line.
 #include "bench.h"
 
+#include <shellapi.h>
+
 #include <cstdio>
 #include <cstring>
 
@@ -29,6 +31,25 @@ CBenchRegistration::CBenchRegistration(const char* group, BenchFunction function
 {
     if (CaseCount() < MAX_CASES)
         CaseAt(CaseCount()++) = {group, function};
+}
+
+std::string BenchWriteTwoGroupBar(const char* fileName, const std::string& objectKeys, int items)
+{
+    char folder[MAX_PATH];
+    GetTempPathA(MAX_PATH, folder);
+    const std::string path = std::string(folder) + fileName;
+    std::string text = "[Object]\r\n" + objectKeys;
+    for (int s = 0; s < 2; s++) {
+        text += "[Section" + std::to_string(s + 1) + "]\r\nProperties.ForceValid=1\r\nProperties.StartOfGroup=1\r\n";
+        for (int i = 1; i <= items / 2; i++)
+            text += "Item" + std::to_string(i) + ".Title=Item " + std::to_string(s * items / 2 + i) + "\r\n";
+    }
+    FILE* file = fopen(path.c_str(), "wb");
+    if (!file)
+        return "";
+    fwrite(text.data(), 1, text.size(), file);
+    fclose(file);
+    return path;
 }
 
 std::string BenchSampleSkinPath()
@@ -106,4 +127,37 @@ int main(int argc, char** argv)
     }
     printf("%d figures\n", report.Count());
     return 0;
+}
+
+void CBenchTimes::Report(CBenchReport& report, const char* name) const
+{
+    if (runs)
+        report.Add(name, runs, fastest, Mean());
+    else
+        printf("  %-48s no run finished\n", name);
+}
+
+int BenchWalkFolder(const std::string& folder)
+{
+    WIN32_FIND_DATAA data;
+    HANDLE find = FindFirstFileA((folder + "\\*").c_str(), &data);
+    int count = 0;
+    if (find == INVALID_HANDLE_VALUE)
+        return 0;
+    do
+        count++;
+    while (FindNextFileA(find, &data));
+    FindClose(find);
+    return count;
+}
+
+void BenchRemoveFolder(const std::string& folder)
+{
+    std::string from = folder;
+    from.push_back('\0');
+    SHFILEOPSTRUCTA op = {};
+    op.wFunc = FO_DELETE;
+    op.pFrom = from.c_str();
+    op.fFlags = FOF_NOCONFIRMATION | FOF_NOERRORUI | FOF_SILENT;
+    SHFileOperationA(&op);
 }

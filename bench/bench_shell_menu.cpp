@@ -41,16 +41,6 @@ std::string MakeFolder()
     return folder;
 }
 
-void RemoveFolder(const std::string& folder)
-{
-    std::string from = folder;
-    from.push_back('\0');
-    SHFILEOPSTRUCTA op = {};
-    op.wFunc = FO_DELETE;
-    op.pFrom = from.c_str();
-    op.fFlags = FOF_NOCONFIRMATION | FOF_NOERRORUI | FOF_SILENT;
-    SHFileOperationA(&op);
-}
 
 LRESULT CALLBACK OwnerProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
 {
@@ -69,25 +59,12 @@ LRESULT CALLBACK OwnerProc(HWND window, UINT message, WPARAM wParam, LPARAM lPar
     return DefWindowProcA(window, message, wParam, lParam);
 }
 
-int WalkFolder(const std::string& folder)
-{
-    WIN32_FIND_DATAA data;
-    HANDLE find = FindFirstFileA((folder + "\\*").c_str(), &data);
-    int count = 0;
-    if (find == INVALID_HANDLE_VALUE)
-        return 0;
-    do
-        count++;
-    while (FindNextFileA(find, &data));
-    FindClose(find);
-    return count;
-}
 
 void RunShellMenuBench(CBenchReport& report)
 {
     CoInitialize(NULL);
     const std::string folder = MakeFolder();
-    BenchTime(report, "FindFirstFile walk of 500 entries", 20, [&] { WalkFolder(folder); });
+    BenchTime(report, "FindFirstFile walk of 500 entries", 20, [&] { BenchWalkFolder(folder); });
 
     LPITEMIDLIST list = PathToPidl(folder.c_str());
     IShellFolder* shellFolder = PidlBindToFolder(list);
@@ -165,7 +142,7 @@ void RunShellMenuBench(CBenchReport& report)
     });
     printf("  (menu seen painted in %d of 6 runs)\n", shownRuns);
     DestroyWindow(owner);
-    RemoveFolder(folder);
+    BenchRemoveFolder(folder);
     CoUninitialize();
 }
 

@@ -1,6 +1,7 @@
 #include "editor/editor_services.h"
 
 #include <windows.h>
+#include <commctrl.h>
 
 void HelperLinesBarHook() {}
 void HelperLinesRecalcHook() {}
@@ -8,22 +9,10 @@ void HelperLinesMainHook() {}
 
 int UpdateThemeTreeLabel(void*, const char*)
 {
+    // The element lists show the new names first; there is no theme tree yet.
+    RedrawElementLists(NULL);
     return 0;
 }
-
-void RefreshEditorBarList() {}
-
-void RefreshEditorBarListStub()
-{
-    RefreshEditorBarList();
-}
-
-HWND OpenMenuEditor(CVarnelMenuObject*)
-{
-    return NULL;
-}
-
-void MenuEditorSelectTab(int) {}
 
 int CreateNewItem(CVarnelMenuObject*, CVarnelMenuSection*, CVarnelMenuItem*, const char*)
 {
@@ -42,9 +31,6 @@ int ChooseCustomIconSize(HWND, int)
 
 void SortThemeTreeBars() {}
 
-void FillElementList(void*, void*) {}
-
-void UpdateEditorSkinPreview() {}
 int FillBehaviorTypeCombo(CVarnelMenuItem*, HWND)
 {
     return 0;
@@ -62,7 +48,6 @@ CVarnelMenuObject* RunCreateNewBarDlg(HWND)
 
 void SelectBarInThemeTree(CVarnelMenuObject*) {}
 
-void RedrawElementLists(void*) {}
 void ShowThemeEditor() {}
 
 void* FindThemeTreeItem(void*, int, void*)
@@ -86,3 +71,34 @@ int GetThemeEditorSectionPage()
 {
     return 0;
 }
+
+namespace {
+
+int FinishNewItemWizard(CVarnelMenuItem*)
+{
+    return 1;
+}
+
+} // namespace
+
+int (*g_RunNewItemWizard)(CVarnelMenuItem* item) = FinishNewItemWizard;
+
+int GetThemeTreeDepth(HWND tree, void* node)
+{
+    int depth = 0;
+    HTREEITEM parent = (HTREEITEM)node;
+    // A tree is never this deep; the bound keeps a broken handle from looping.
+    while (tree && parent && depth < 64) {
+        parent = (HTREEITEM)SendMessageA(tree, TVM_GETNEXTITEM, TVGN_PARENT, (LPARAM)parent);
+        if (parent)
+            depth++;
+    }
+    return depth;
+}
+
+void* InsertItemInThemeTree(CVarnelMenuItem*, void*, int)
+{
+    return NULL;
+}
+
+void RemoveThemeTreeItem(void*) {}

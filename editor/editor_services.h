@@ -21,10 +21,21 @@ class CVarnelMenuObject;
 class CVarnelMenuSection;
 class CVarnelMenuItem;
 
-// Opens the menu editor on the bar (or brings it forward); NULL until the editor exists.
+class CVarnelMenuProperties;
+
+// Opens the menu editor on the bar (or brings it forward) and returns its window.
 HWND OpenMenuEditor(CVarnelMenuObject* bar);
 // Selects tab n - 1 of the open menu editor; nothing while it is closed.
 void MenuEditorSelectTab(int n);
+// Closes the menu editor; bNoSave set closes it without writing the theme.
+void CloseMenuEditor(int bNoSave);
+// A bar is closing: the menu editor forgets it (its address is compared, never followed).
+void EditorBarClosed(const void* bar);
+// An item or section is being destroyed: the editor's lists forget it (compared, never followed).
+void EditorElementDeleted(const void* element);
+// On visual styles, paints the tab control's background behind the controls that lie on it
+// (WM_CTLCOLOR messages); 0 when the message is not handled.
+INT_PTR PaintTransparentControls(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam, int tabId);
 // Adds a new item of the kind ("Shortcut", "Clock", "Popup") after the item in the section;
 // 0 when nothing was made.
 int CreateNewItem(CVarnelMenuObject* bar, CVarnelMenuSection* section, CVarnelMenuItem* after, const char* type);
@@ -36,8 +47,9 @@ int ShowInThemeEditor(void* element, int pageSet);
 int ChooseCustomIconSize(HWND parent, int currentSize);
 // The theme tree orders its bars again after one docked, undocked or turned.
 void SortThemeTreeBars();
-// Refills the menu editor's element lists (NULL, NULL: all of them).
-void FillElementList(void* bar, void* section);
+// Refills an element list with the element's group, or (NULL list) the editor's Active list
+// with the current bar; NULL, NULL also refills every registered list.
+void FillElementList(HWND list, CVarnelMenuProperties* element);
 // The editor shows the handler bar's skin again after it was read anew.
 void UpdateEditorSkinPreview();
 
@@ -61,7 +73,7 @@ void SelectBarInThemeTree(CVarnelMenuObject* bar);
 
 // The editors' element lists and theme tree after an element moved or was copied. Nodes are the
 // tree's HTREEITEM handles; NULL while the tree is closed.
-void RedrawElementLists(void* element);
+void RedrawElementLists(CVarnelMenuProperties* element);
 void ShowThemeEditor();
 void* FindThemeTreeItem(void* object, int recurse, void* start);
 void* SelectThemeTreeItem(void* node, int page);
@@ -69,3 +81,16 @@ void* InsertSectionInThemeTree(CVarnelMenuSection* section, void* parent, int so
 void SortThemeTreeChildren(void* node);
 // The page the theme editor last showed for a section.
 int GetThemeEditorSectionPage();
+
+// Drag and drop in the theme tree and onto bars.
+// The new-item wizard an item made by a new-element drop runs; 0 when the user cancelled. The
+// wizard has no pages yet, so the default finishes at once; tests set their own answer.
+extern int (*g_RunNewItemWizard)(CVarnelMenuItem* item);
+// The number of ancestors of a node of the tree view: 0 bar, 1 section, 2 item.
+int GetThemeTreeDepth(HWND tree, void* node);
+// The theme tree's node for a new item under its section's node (found when parent is NULL),
+// and the removal of a node; NULL and nothing while there is no theme tree.
+void* InsertItemInThemeTree(CVarnelMenuItem* item, void* parent, int sortFlag);
+void RemoveThemeTreeItem(void* node);
+// While set, the theme editor's pages are not updated (defined with the main window's hooks).
+void SuspendThemeEditorPages(int suspend);

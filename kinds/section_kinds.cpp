@@ -42,14 +42,6 @@ CVarnelMenuSection_Spacer::CVarnelMenuSection_Spacer(CVarnelMenuObject* bar, int
 
 int CVarnelMenuSection_Spacer::IsOfficialSpacer() { return 1; }
 
-CVarnelMenuSection_Folder::CVarnelMenuSection_Folder(CVarnelMenuObject* bar, int index)
-    : CVarnelMenuSection_Kind(bar, index, 1, "Folder", "Folder"), UseRecentList(0), UsePinnedList(0), Personalized(0),
-      ShowAll(0)
-{
-    ItemsAreElements = 0;
-    GeneratedContent = 1;
-}
-
 CVarnelMenuSection_Systray::CVarnelMenuSection_Systray(CVarnelMenuObject* bar, int index)
     : CVarnelMenuSection_Kind(bar, index, 1, "System Tray", "System Tray")
 {

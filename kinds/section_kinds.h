@@ -2,6 +2,7 @@
 // The section kinds the bar's section factory makes by type name.
 #include "bar/section/menu_section.h"
 #include "kinds/carried_keys.h"
+#include "kinds/folder_section.h"
 
 // The kinds as far as the bars need them now; typeName is written back as "Properties.Type".
 class CVarnelMenuSection_Kind : public CVarnelMenuSection {
@@ -21,17 +22,6 @@ class CVarnelMenuSection_Spacer : public CVarnelMenuSection_Kind {
 public:
     CVarnelMenuSection_Spacer(CVarnelMenuObject* bar, int index);
     int IsOfficialSpacer() override;
-};
-
-class CVarnelMenuSection_Folder : public CVarnelMenuSection_Kind {
-public:
-    CVarnelMenuSection_Folder(CVarnelMenuObject* bar, int index);
-
-    // What the section's generated entries read of it.
-    int UseRecentList;  // the section lists the most used programs
-    int UsePinnedList;  // the section lists the pinned programs
-    int Personalized;   // rarely used entries hide
-    int ShowAll;        // the personalised menu is expanded
 };
 
 class CVarnelMenuSection_Systray : public CVarnelMenuSection_Kind {

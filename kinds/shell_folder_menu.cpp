@@ -6,7 +6,9 @@
 
 #include <algorithm>
 #include <cstring>
+#include <map>
 #include <new>
+#include <string>
 #include <vector>
 
 #include "kinds/shell_folder_reading.h"
@@ -156,69 +158,49 @@ int CShellFolderMenu::Build()
     return FillFromFolders(m_menu, m_folder, m_folderList, m_secondFolder, m_secondList);
 }
 
-// The entry of menu (not its submenus) with that name, of the same kind.
-static ShellEntryData* FindEntryByName(HMENU menu, const char* name, int withSubmenu, UINT infoSize)
+namespace {
+
+// An entry read, before it is appended.
+struct CPendingEntry {
+    std::string name;
+    ShellEntryData* entry;
+};
+
+// The order CompareShellEntries gives entries in a menu, for entries not yet in one.
+bool PendingBefore(const CPendingEntry& a, const CPendingEntry& b)
 {
-    const int count = GetMenuItemCount(menu);
-    for (int i = 0; i < count; i++) {
-        char text[MAX_PATH];
-        if (!GetMenuStringA(menu, (UINT)i, text, (int)sizeof(text), MF_BYPOSITION) || lstrcmpiA(text, name))
-            continue;
-        MENUITEMINFOA info = {};
-        info.cbSize = infoSize;
-        info.fMask = MIIM_DATA | MIIM_SUBMENU;
-        if (!GetMenuItemInfoA(menu, (UINT)i, TRUE, &info) || (info.hSubMenu != NULL) != (withSubmenu != 0))
-            continue;
-        if (ShellEntryData* entry = EntryOf((IconMenuRecord*)info.dwItemData))
-            return entry;
-    }
-    return NULL;
+    const ShellEntryData* left = a.entry;
+    const ShellEntryData* right = b.entry;
+    if ((left->DriveLetter != 0) != (right->DriveLetter != 0))
+        return left->DriveLetter != 0;
+    if (left->DriveLetter && left->DriveLetter != right->DriveLetter)
+        return left->DriveLetter < right->DriveLetter;
+    if (left->NoFileSystemPath != right->NoFileSystemPath)
+        return left->NoFileSystemPath != 0;
+    const int leftFolder = left->OwnFolder != NULL, rightFolder = right->OwnFolder != NULL;
+    if (leftFolder != rightFolder)
+        return leftFolder;
+    return lstrcmpiA(a.name.c_str(), b.name.c_str()) < 0;
 }
 
-int CShellFolderMenu::AppendEntryFrom(HMENU menu, IShellFolder* parent, CShellFolderEntry& read, int fromSecond)
+std::string MergeKey(const char* name, int folder)
 {
-    if (fromSecond) {
-        if (ShellEntryData* existing = FindEntryByName(menu, read.Name, read.IsFolder, ItemInfoSize())) {
-            IShellFolder* folder = read.IsFolder ? BindChildFolder(parent, read.Child) : NULL;
-            if ((existing->OwnFolder != NULL) == (folder != NULL) && !existing->SecondChild) {
-                existing->SecondOwnFolder = folder;
-                existing->SecondChild = read.Child;
-                existing->SecondAbsolute = read.Absolute;
-                read.Child = read.Absolute = NULL;
-                return 1;
-            }
-            if (folder)
-                folder->Release();
-        }
-    }
-    ShellEntryData* entry = new (std::nothrow) ShellEntryData();
-    if (!entry)
-        return 0;
-    memset(entry, 0, sizeof(*entry));
-    entry->ParentFolder = parent;
-    entry->Child = read.Child;
-    entry->Absolute = read.Absolute;
-    read.Child = read.Absolute = NULL;
-    entry->NoFileSystemPath = (BYTE)read.NoFileSystemPath;
-    entry->DriveLetter = read.DriveLetter;
-    if (read.IsFolder)
-        entry->OwnFolder = BindChildFolder(parent, entry->Child);
-    IconMenuRecord record;
-    record.ImageIndex = -1;
-    record.Icon = NULL;
-    record.Submenu = entry->OwnFolder ? 1 : 0;
-    record.Data = entry;
-    if (AppendItemTo(menu, read.Name, &record))
-        return 1;
-    FreeShellEntry(&record);
-    return 0;
+    char key[MAX_PATH + 2];
+    lstrcpynA(key, name, MAX_PATH);
+    CharLowerBuffA(key, (DWORD)strlen(key));
+    return std::string(folder ? "d" : "f") + key;
 }
 
-int CShellFolderMenu::FillFromFolders(HMENU menu, IShellFolder* folder, LPCITEMIDLIST list, IShellFolder* second,
-                                      LPCITEMIDLIST secondList)
+}  // namespace
+
+int CShellFolderMenu::FillSortedInto(HMENU menu, IShellFolder* folder, LPCITEMIDLIST list, IShellFolder* second,
+                                     LPCITEMIDLIST secondList)
 {
-    if (!menu || (!folder && (!second || !secondList)))
-        return 0;
+    // Entries are merged, sorted and then appended once each: sorting a menu in place reads and
+    // writes every entry again, which for a folder of thousands is most of the time it takes.
+    // An entry of the second folder joins the first folder's entry of the same name and kind.
+    std::vector<CPendingEntry> pending;
+    std::map<std::string, size_t> byName;
     struct {
         IShellFolder* folder;
         LPCITEMIDLIST list;
@@ -228,10 +210,64 @@ int CShellFolderMenu::FillFromFolders(HMENU menu, IShellFolder* folder, LPCITEMI
             continue;
         CShellFolderListing listing;
         listing.Read(sources[which].folder, sources[which].list);
-        for (size_t i = 0; i < listing.Count(); i++)
-            AppendEntryFrom(menu, sources[which].folder, listing[i], which);
+        for (size_t i = 0; i < listing.Count(); i++) {
+            CShellFolderEntry& read = listing[i];
+            IShellFolder* parent = sources[which].folder;
+            IShellFolder* own = read.IsFolder ? BindChildFolder(parent, read.Child) : NULL;
+            const std::string key = MergeKey(read.Name, own != NULL);
+            if (which == 1) {
+                std::map<std::string, size_t>::iterator found = byName.find(key);
+                if (found != byName.end() && !pending[found->second].entry->SecondChild) {
+                    ShellEntryData* existing = pending[found->second].entry;
+                    existing->SecondOwnFolder = own;
+                    existing->SecondChild = read.Child;
+                    existing->SecondAbsolute = read.Absolute;
+                    read.Child = read.Absolute = NULL;
+                    continue;
+                }
+            }
+            ShellEntryData* entry = new (std::nothrow) ShellEntryData();
+            if (!entry) {
+                if (own)
+                    own->Release();
+                continue;
+            }
+            memset(entry, 0, sizeof(*entry));
+            entry->ParentFolder = parent;
+            entry->Child = read.Child;
+            entry->Absolute = read.Absolute;
+            read.Child = read.Absolute = NULL;
+            entry->NoFileSystemPath = (BYTE)read.NoFileSystemPath;
+            entry->DriveLetter = read.DriveLetter;
+            entry->OwnFolder = own;
+            if (which == 0 && !byName.count(key))
+                byName[key] = pending.size();
+            pending.push_back({read.Name, entry});
+        }
     }
-    SortItems(menu, -1, -1);
+    std::stable_sort(pending.begin(), pending.end(), PendingBefore);
+    for (CPendingEntry& item : pending) {
+        IconMenuRecord record;
+        record.ImageIndex = -1;
+        record.Icon = NULL;
+        record.Submenu = item.entry->OwnFolder ? 1 : 0;
+        record.Data = item.entry;
+        if (!AppendItemTo(menu, item.name.c_str(), &record))
+            FreeShellEntry(&record);
+    }
+    return 1;
+}
+
+int CShellFolderMenu::FillFromFolders(HMENU menu, IShellFolder* folder, LPCITEMIDLIST list, IShellFolder* second,
+                                      LPCITEMIDLIST secondList)
+{
+    if (!menu || (!folder && (!second || !secondList)))
+        return 0;
+    // Entries that were there already take their places among the new ones.
+    const int hadEntries = GetMenuItemCount(menu) > 0;
+    FillSortedInto(menu, folder, list, second, secondList);
+    if (hadEntries)
+        SortItems(menu, -1, -1);
     return 1;
 }
 

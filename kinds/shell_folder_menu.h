@@ -8,8 +8,6 @@
 
 #include "kinds/icon_menu.h"
 
-struct CShellFolderEntry;
-
 struct ShellEntryData {
     IShellFolder* ParentFolder;  // the folder the entry was read from; not referenced by the entry
     IShellFolder* OwnFolder;     // the entry bound as a folder, for folders
@@ -64,7 +62,9 @@ public:
     int HasEntry(const void* entry);
 
 private:
-    int AppendEntryFrom(HMENU menu, IShellFolder* parent, CShellFolderEntry& read, int fromSecond);
+    // Appends the entries of both folders, merged and in order.
+    int FillSortedInto(HMENU menu, IShellFolder* folder, LPCITEMIDLIST list, IShellFolder* second,
+                       LPCITEMIDLIST secondList);
 
     IShellFolder* m_folder;
     LPITEMIDLIST m_folderList;

@@ -11,6 +11,7 @@
 
 #include "bar/menu_object.h"
 #include "bar/section/menu_section.h"
+#include "kinds/entry_icon_filler.h"
 #include "kinds/kind_messages.h"
 #include "kinds/section_kinds.h"
 #include "kinds/shell_folder_menu.h"
@@ -18,6 +19,7 @@
 #include "kinds/special_folders.h"
 #include "kinds/usage_data.h"
 #include "resources/resource.h"
+#include "skin/skin_data.h"
 #include "state/global_options.h"
 #include "support/ini_section.h"
 #include "support/ini_text_writer.h"
@@ -93,6 +95,35 @@ HICON IconOfPidl(LPCITEMIDLIST list, int small, int byIndex, int* imageIndex)
             return info.hIcon;
     }
     return NULL;
+}
+
+// The system image list's icon that the folder itself names for its child: the folder answers
+// without the shell opening the file.
+HICON IconOfFolderChild(IShellFolder* parent, LPCITEMIDLIST child, int small)
+{
+    if (!parent || !child)
+        return NULL;
+    IShellIcon* icons = NULL;
+    if (FAILED(parent->QueryInterface(IID_IShellIcon, (void**)&icons)) || !icons)
+        return NULL;
+    int index = -1;
+    const HRESULT found = icons->GetIconOf(child, GIL_FORSHELL, &index);
+    icons->Release();
+    if (found != S_OK || index < 0)
+        return NULL;
+    static HIMAGELIST lists[2];
+    HIMAGELIST& list = lists[small ? 0 : 1];
+    if (!list) {
+        SHFILEINFOA info = {};
+        char windows[MAX_PATH];
+        if (!GetWindowsDirectoryA(windows, sizeof(windows)))
+            return NULL;
+        list = (HIMAGELIST)SHGetFileInfoA(windows, 0, &info, sizeof(info),
+                                          SHGFI_SYSICONINDEX | (small ? SHGFI_SMALLICON : SHGFI_LARGEICON));
+        if (!list)
+            return NULL;
+    }
+    return ImageList_GetIcon(list, index, ILD_TRANSPARENT);
 }
 
 HICON IconOfFile(const char* path, int small)
@@ -185,6 +216,7 @@ void CVarnelMenuItem_Shortcut::ReadShortcutKeys()
 
 CVarnelMenuItem_Shortcut::~CVarnelMenuItem_Shortcut()
 {
+    ForgetEntryIcon(this);
     if (ShellContextMenu)
         ShellContextMenu->Release();
     ShellContextMenu = NULL;
@@ -286,12 +318,10 @@ int CVarnelMenuItem_Shortcut::SetShortcutFromMenuEntry(CShellFolderMenu* menu, H
     EntryData = (ShellEntryData*)record->Data;
     Target[0] = 0;
     IsFolder = record->Submenu ? 1 : 0;
-    SHFILEINFOA info = {};
-    if (EntryData->Absolute &&
-        SHGetFileInfoA((LPCSTR)EntryData->Absolute, 0, &info, sizeof(info), SHGFI_PIDL | SHGFI_DISPLAYNAME) &&
-        info.szDisplayName[0]) {
-        char title[MAX_PATH * 2];
-        SafeCopy(title, info.szDisplayName);
+    // The menu's text is the display name its folder gave when it was read: asking the shell
+    // again per entry costs milliseconds each.
+    char title[MAX_PATH * 2];
+    if (GetMenuStringA(menuHandle, (UINT)index, title, MAX_PATH, MF_BYPOSITION) > 0 && title[0]) {
         EscapeAmpersands(title);
         SetItemTitle(title, 0);
     }
@@ -418,10 +448,24 @@ HICON CVarnelMenuItem_Shortcut::IconCallback(int)
     // Asked once per target: the shell's icon lookups are slow, and the base keeps the icon.
     if (hIcon)
         return hIcon;
+    // A folder's entries show first and get their icons a slice at a time afterwards.
+    if (Generated && IsShellEntry() && FolderSectionOf(Section)) {
+        QueueEntryIcon(this);
+        return NULL;
+    }
+    return MakeIcon();
+}
+
+HICON CVarnelMenuItem_Shortcut::MakeIcon()
+{
+    if (hIcon)
+        return hIcon;
     const int small = IconSize == 16;
     int imageIndex = -1;
     HICON icon = NULL;
-    if (IsShellEntry())
+    if (IsShellEntry() && HideLinkOverlays)
+        icon = IconOfFolderChild(EntryData->ParentFolder, EntryData->Child, small);
+    if (!icon && IsShellEntry())
         icon = IconOfPidl(EntryData->Absolute, small, HideLinkOverlays, &imageIndex);
     char* resolved = icon ? NULL : ResolveTargetPath(Target);
     if (!icon && resolved && *resolved) {
@@ -454,7 +498,17 @@ void CVarnelMenuItem_Shortcut::Draw(HDC dc, int unused)
 {
     if (Hidden)
         return;
+    // The expander is drawn in the style the skin gives it, for this one drawing.
+    SKINDATA* skin = SkinHolder && *SkinHolder ? *SkinHolder : (Bar ? Bar->Skin : NULL);
+    const int style = Expander && skin && Section ? skin->PersonalizedMenus_ExpanderButtonItemSectionStyle : -1;
+    if (style < 0) {
+        CVarnelMenuItem_Popup::Draw(dc, unused);
+        return;
+    }
+    const int saved = Section->Properties.iSectionSkin;
+    Section->Properties.iSectionSkin = style;
     CVarnelMenuItem_Popup::Draw(dc, unused);
+    Section->Properties.iSectionSkin = saved;
 }
 
 SIZE CVarnelMenuItem_Shortcut::CalcSize(int bNoFill, int unused)
@@ -517,7 +571,7 @@ void CVarnelMenuItem_Shortcut::UpdatePersonalizedData(int recompute)
 {
     CVarnelMenuSection_Folder* folder = FolderSectionOf(Section);
     const int enabled = folder && folder->Personalized && GetSmartMenusEnabled();
-    const int expanded = folder ? folder->ShowAll : 0;
+    const int expanded = folder ? folder->Expanded : 0;
     if (!recompute)
         Hidden = 0;
     if (enabled == Personalized)

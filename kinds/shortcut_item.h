@@ -9,6 +9,8 @@
 #include "kinds/shortcut_target.h"
 
 class CShellFolderMenu;
+class CVarnelMenuSection_Folder;
+struct SKINDATA;
 struct ShellEntryData;
 
 // What the launch asks of the system; tests replace the functions to fail them in turn.
@@ -16,6 +18,8 @@ struct CShortcutLaunchSeams {
     HINSTANCE(WINAPI* Execute)(HWND window, LPCSTR verb, LPCSTR file, LPCSTR parameters, LPCSTR folder, INT show);
 };
 extern CShortcutLaunchSeams g_ShortcutLaunchSeams;
+// The user's menu delay is read again at its next use (after the setting changed).
+void ForgetMenuShowDelay();
 
 // EnumWindows callback: collects the visible, unowned task windows whose program file's base
 // name equals programName (up to 100), for bringing a running program forward.
@@ -45,6 +49,9 @@ public:
     void UnInitCustomContextMenu(HMENU menu, HMENU submenu) override;
     CVarnelMenuItem* Duplicate() override;
     int IsPopup() override;
+    int GetPopupDelay() override;
+    int GetPopupRequiredKeys() override;
+    int TrackPopupMenu(int bFromHover) override;
     int GetCustomItemName(char* out, size_t outSize) override;
     HICON GetCustomIcon() override;
     int UpdateParents(CVarnelMenuObject* bar, CVarnelMenuSection* section) override;
@@ -66,6 +73,10 @@ public:
     int IsShellEntry() const;
     // The parent folder (a reference) and the last item (the caller frees it) of the target.
     int GetTargetFolderAndChild(IShellFolder** folder, LPITEMIDLIST* child);
+    // The target's shell icon, asked now (IconCallback may leave a folder entry's icon for later).
+    HICON MakeIcon();
+    // 1 while a shell entry whose file or folder is gone (a click then runs nothing).
+    int IsEntryGone();
 
     // Fields, in the order the item keeps them.
     const char* OrderPosition;
@@ -95,6 +106,13 @@ public:
     HMENU MenuHandle;
     int EntryIndex;
     ShellEntryData* EntryData;
+
+    // The folder popup's parts (shortcut_popup.cpp).
+    void SetUpPopupSection(CVarnelMenuSection_Folder* section);
+    int OpenFolderPopup(int bFromHover);
+    int OpenEntryPopup(int bFromHover);
+    // A new child popup bar of the item with that skin (the bar takes the reference).
+    CVarnelMenuObject* NewFolderPopupBar(int bFromHover, SKINDATA* skin);
 
 private:
     void SetShortcutDefaults();

@@ -227,6 +227,8 @@ void CVarnelMenuItem_Shortcut::OnClick()
     }
     if (IsFolder && UsePopup)
         return;
+    if (Disabled || IsEntryGone())
+        return;
     int handedOver = 0;
     const int launched = LaunchTarget(&handedOver);
     if (Bar && Bar->Volatile && Bar->Owner) {
@@ -234,4 +236,14 @@ void CVarnelMenuItem_Shortcut::OnClick()
         PostMessageA(Bar->Owner, BarMessages.VolitleClose, 0, 0);
     }
     RecordRun(launched);
+}
+
+int CVarnelMenuItem_Shortcut::IsEntryGone()
+{
+    if (!IsShellEntry() || EntryData->NoFileSystemPath)
+        return 0;
+    char path[MAX_PATH];
+    if (!SHGetPathFromIDListA(EntryData->Absolute, path) || !path[0])
+        return 0;
+    return GetFileAttributesA(path) == INVALID_FILE_ATTRIBUTES ? 1 : 0;
 }

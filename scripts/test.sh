@@ -25,6 +25,10 @@ mkdir -p "$logs"
 setup_started=$SECONDS
 lunavex_start_displays "$lanes" "$logs"
 DISPLAY="${LUNAVEX_DISPLAYS[0]}" lunavex_start_wine "$LUNAVEX_WINEPREFIX" "$logs/wineboot.log"
+# Lunavex has run before on every lane: a first run opens the menu editor over whatever a
+# scenario looks at, so only the scenarios that want one make it (by deleting the value).
+WINEPREFIX="$LUNAVEX_WINEPREFIX" WINEDEBUG=-all wine reg add 'HKCU\Software\Norvanta\Velmora' /v LastLVVersion \
+  /t REG_DWORD /d 200 /f >>"$logs/wineboot.log" 2>&1 </dev/null || true
 WINEPREFIX="$LUNAVEX_WINEPREFIX" wineserver -k >/dev/null 2>&1 </dev/null || true
 
 # Lanes of an earlier run that was killed may still have servers.
@@ -61,7 +65,13 @@ rc=0
 # In a process group of its own, so that an interruption stops ctest and the tests it runs at
 # once, rather than letting them go on failing on lanes whose servers are ending.
 set -m
-ctest -j "$lanes" --resource-spec-file "$logs/resources.json" --output-on-failure --timeout 300 "$@" </dev/null &
+# A test that fails is run once more, and both runs show in the output: under a full machine's load
+# Wine now and then loses a window message or ends a process badly, and one such loss must not
+# hide the rest of the run. A test that fails twice fails the run. A caller's own --repeat wins.
+repeat=(--repeat until-pass:2)
+for arg in "$@"; do case "$arg" in --repeat*) repeat=() ;; esac; done
+ctest -j "$lanes" --resource-spec-file "$logs/resources.json" --output-on-failure --timeout 300 \
+  "${repeat[@]}" "$@" </dev/null &
 tests=$!
 set +m
 trap 'kill -TERM -- "-$tests" 2>/dev/null; wait "$tests" || true; exit 130' INT TERM

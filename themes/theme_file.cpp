@@ -349,11 +349,14 @@ int GetThemeScreenshotPath(const char* themePath, char* out, size_t outSize)
     if (!themePath || !out || outSize == 0)
         return 0;
     out[0] = '\0';
-    size_t len = strlen(themePath);
-    const size_t extensionLength = 8; // ".lvtheme"
-    if (len < extensionLength)
-        return 0;
-    if (!SafeCopyN(out, outSize, themePath, len - extensionLength))
+    // The picture is named as the file without its extension. Cutting a fixed eight characters
+    // (".lvtheme") would name the start-up theme "Velmora.ini"'s picture "Vel_ss.bmp".
+    size_t keep = strlen(themePath);
+    const char* dot = strrchr(themePath, '.');
+    const char* slash = strrchr(themePath, '\\');
+    if (dot && (!slash || dot > slash))
+        keep = (size_t)(dot - themePath);
+    if (keep == 0 || !SafeCopyN(out, outSize, themePath, keep))
         return 0;
     return SafeAppend(out, outSize, "_ss.bmp");
 }

@@ -16,6 +16,10 @@
 //                           item's child menu and a click elsewhere are checked on the screen
 //   lvdriver desktop-keys <file>   likewise with real key presses: the hot key, the arrows, Escape
 //                           and a key letter work the Desktop Menu
+//   lvdriver menu-editor <file>    inside a Wine desktop, with the same script: a first run and
+//                           second starts show the menu editor on the Desktop Menu; real clicks and
+//                           keys choose the Quick Bar, add, remove, move, copy and rename elements
+//                           and close the editor as a user would; the files it wrote are read back
 //   lvdriver appbar <file> <tag> <edge> <action> [<bar title>]  inside a Wine desktop: after the
 //                           action (query, close-bar: WM_CLOSE to the bar, close-main: WM_CLOSE
 //                           to the main window, front / front-editor: a plain window, or one
@@ -23,19 +27,24 @@
 //                           to 400, 500) registers an appbar of its own, asks the shell
 //                           for a full strip at the edge (0 left .. 3 bottom), removes itself and
 //                           writes "<tag> strip l t r b bar l t r b" (the bar's window, or none)
+//   lvdriver theme-walk | theme-again <file> | theme-clean   the default theme with real input
+//                           (lvdriver_theme_walk.cpp)
 #include <windows.h>
 #include <shellapi.h>
+#include <commctrl.h>
 
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <algorithm>
 #include <functional>
 #include <string>
 #include <vector>
 
+#include "lvdriver_shared.h"
 #include "screen_pixels.h"
 
-namespace {
+namespace lvdriver {
 
 const DWORD Deadline = 30000;
 const char* MainClass = "Velmora Main";
@@ -68,7 +77,7 @@ std::string ProgramPath() { return ProgramFolder() + "Lunavex.exe"; }
 // Lunavex processes started here; each is ended on the way out.
 std::vector<PROCESS_INFORMATION> Started;
 
-HANDLE StartLunavex(const std::string& arguments, DWORD* processId = NULL)
+HANDLE StartLunavex(const std::string& arguments, DWORD* processId)
 {
     std::string commandLine = "\"" + ProgramPath() + "\"";
     if (!arguments.empty())
@@ -410,6 +419,18 @@ template <typename Step> bool RunOnce(bool openDialog, Step step)
     return ended;
 }
 
+// The lanes start with the program marked as run before, so that a start of a scenario is no
+// first run (which would open the menu editor over it); a scenario that changes that puts it back.
+void MarkProgramAsRunBefore()
+{
+    HKEY key = NULL;
+    if (RegCreateKeyExA(HKEY_CURRENT_USER, OptionsKey, 0, NULL, 0, KEY_SET_VALUE, NULL, &key, NULL) != ERROR_SUCCESS)
+        return;
+    const DWORD version = 200;
+    RegSetValueExA(key, "LastLVVersion", 0, REG_DWORD, reinterpret_cast<const BYTE*>(&version), sizeof(version));
+    RegCloseKey(key);
+}
+
 int Options()
 {
     Check(CountMainWindows() == 0, "no instance runs before the test");
@@ -444,37 +465,45 @@ int Options()
     Check(checked == BST_CHECKED, "the tray icon option survives a restart");
     Check(std::strcmp(number, "9") == 0, "the smart-menu number survives a restart");
     RegDeleteKeyA(HKEY_CURRENT_USER, OptionsKey);
+    MarkProgramAsRunBefore();
     return 0;
 }
 
 // --- The desktop menu ----------------------------------------------------------------------------
 
-struct CFindBar {
+struct CFindTopWindow {
     DWORD processId; // 0: any process
+    const char* classPrefix;
     const char* title;
+    bool visibleOnly;
     HWND found;
 };
 
-BOOL CALLBACK FindBarProc(HWND window, LPARAM param)
+BOOL CALLBACK FindTopWindowProc(HWND window, LPARAM param)
 {
-    CFindBar* find = reinterpret_cast<CFindBar*>(param);
+    CFindTopWindow* find = reinterpret_cast<CFindTopWindow*>(param);
     char className[64] = "", title[128] = "";
     GetClassNameA(window, className, sizeof(className));
     GetWindowTextA(window, title, sizeof(title));
     DWORD owner = 0;
     GetWindowThreadProcessId(window, &owner);
-    if ((!find->processId || owner == find->processId) && std::strncmp(className, "Velmora Toolbar", 15) == 0 &&
-        std::strcmp(title, find->title) == 0)
+    if ((!find->processId || owner == find->processId) &&
+        std::strncmp(className, find->classPrefix, std::strlen(find->classPrefix)) == 0 &&
+        std::strcmp(title, find->title) == 0 && (!find->visibleOnly || IsWindowVisible(window)))
         find->found = window;
     return find->found ? FALSE : TRUE;
 }
 
-HWND FindBar(DWORD processId, const char* title)
+HWND FindTopWindow(DWORD processId, const char* classPrefix, const char* title, bool visibleOnly)
 {
-    CFindBar find = {processId, title, NULL};
-    EnumWindows(FindBarProc, reinterpret_cast<LPARAM>(&find));
+    CFindTopWindow find = {processId, classPrefix, title, visibleOnly, NULL};
+    EnumWindows(FindTopWindowProc, reinterpret_cast<LPARAM>(&find));
     return find.found;
 }
+
+HWND FindBar(DWORD processId, const char* title) { return FindTopWindow(processId, "Velmora Toolbar", title, false); }
+
+HWND FindRunDialog(DWORD processId) { return processId ? FindTopWindow(processId, "#32770", "Run", true) : NULL; }
 
 bool WaitUntil(DWORD deadline, const std::function<bool()>& condition)
 {
@@ -578,29 +607,9 @@ std::vector<int> ShownTextRows(HWND bar)
     return FindTextRows(picture, rect.left + 6, rect.right - 24);
 }
 
-class CScreenRun {
+class CScreenRun : public CStepLog {
 public:
-    CScreenRun(const std::string& result, DWORD processId, HWND main) : m_result(result), m_processId(processId), m_main(main) {}
-
-    bool Note(bool ok, const std::string& what)
-    {
-        WriteLine(m_result, (ok ? "ok " : "FAIL ") + what);
-        if (!ok)
-            ++Failures;
-        return ok;
-    }
-    void Step(const std::string& arguments) { WriteLine(m_result, "step " + std::to_string(m_step++) + " " + arguments); }
-
-    // Real pointer moves reach Wine as X motion events: the next input waits until it knows.
-    bool MovePointer(int x, int y)
-    {
-        Step("mousemove " + std::to_string(x) + " " + std::to_string(y));
-        return Note(WaitUntil(ScreenDeadline, [&] {
-                        POINT pt;
-                        return GetCursorPos(&pt) && pt.x == x && pt.y == y;
-                    }),
-                    "the pointer reaches " + std::to_string(x) + " " + std::to_string(y));
-    }
+    CScreenRun(const std::string& result, DWORD processId, HWND main) : CStepLog(result), m_processId(processId), m_main(main) {}
 
     bool LoadColours(const std::string& folder)
     {
@@ -694,29 +703,7 @@ public:
     }
 
 private:
-    struct CFindRun {
-        DWORD processId;
-        HWND found;
-    };
-    static BOOL CALLBACK FindRunProc(HWND window, LPARAM param)
-    {
-        CFindRun* find = reinterpret_cast<CFindRun*>(param);
-        char className[32] = "", title[32] = "";
-        GetClassNameA(window, className, sizeof(className));
-        GetWindowTextA(window, title, sizeof(title));
-        DWORD owner = 0;
-        GetWindowThreadProcessId(window, &owner);
-        if (owner == find->processId && std::strcmp(className, "#32770") == 0 && std::strcmp(title, "Run") == 0 &&
-            IsWindowVisible(window))
-            find->found = window;
-        return find->found ? FALSE : TRUE;
-    }
-    HWND FindRunDialog() const
-    {
-        CFindRun find = {m_processId, NULL};
-        EnumWindows(FindRunProc, reinterpret_cast<LPARAM>(&find));
-        return find.found;
-    }
+    HWND FindRunDialog() const { return lvdriver::FindRunDialog(m_processId); }
     // The row shows the selected colour and the other rows do not.
     bool WaitForSelectedRow(HWND bar, const std::vector<int>& rows, int row)
     {
@@ -805,11 +792,9 @@ private:
                     name + "the screen no longer shows the menu");
     }
 
-    std::string m_result;
     DWORD m_processId;
     HWND m_main;
     HWND m_child = NULL;
-    int m_step = 1;
     CColourSet m_hover, m_selected;
 };
 
@@ -974,7 +959,10 @@ int AppBarProbe(const std::string& result, const std::string& tag, int edge, con
     return 0;
 }
 
-} // namespace
+
+} // namespace lvdriver
+
+using namespace lvdriver;
 
 int main(int argc, char** argv)
 {
@@ -999,13 +987,25 @@ int main(int argc, char** argv)
         r = DesktopClick(argv[2], false);
     else if (scenario == "desktop-keys" && argc > 2)
         r = DesktopClick(argv[2], true);
+    else if (scenario == "theme-walk" && argc > 2)
+        r = ThemeWalk(argv[2]);
+    else if (scenario == "theme-again" && argc > 2)
+        r = ThemeAgain(argv[2]);
+    else if (scenario == "theme-clean")
+        r = ThemeClean();
+    else if (scenario == "menu-editor" && argc > 2) {
+        r = MenuEditorScenario(argv[2]);
+        EndAllStarted();
+        MarkProgramAsRunBefore();
+    }
     else if (scenario == "appbar" && argc > 5)
         r = AppBarProbe(argv[2], argv[3], std::atoi(argv[4]), argv[5], argc > 6 ? argv[6] : NULL);
     else
         std::printf("usage: lvdriver second-start | handover | still-starting | close | options | desktop-menu |\n"
                     "               bar-requests | desktop-click <result file> | desktop-keys <result file> |\n"
                     "               appbar <result file> <tag> <edge> query|close-bar|close-main|front|front-editor\n"
-                    "               [<bar title>]\n");
+                    "               [<bar title>] | menu-editor <result file> | theme-walk <result file> |\n"
+                    "               theme-again <result file> | theme-clean\n");
     EndAllStarted();
     return r || Failures ? 1 : 0;
 }

@@ -3,6 +3,9 @@
 
 Usage: tools/make_sample_skin.py [output folder]  (default resources/theme/Skins/Slate)
 
+Slate.lvskin names SlatePopup.lvskin, the same look with room for a popup bar's title, as the
+skin of the popup bars its items open.
+
 Everything is drawn here from plain geometry: a dark rounded panel with a nine-grid border,
 magenta (255 0 255) outside the rounded corners so the bar window takes the rounded shape, an
 accent-blue highlight for the item states, a thin separator and small triangular arrows.
@@ -112,6 +115,7 @@ def alpha_triangle(width, height, colour, glow):
 
 SKIN_FILE = """[General]
 SkinName=Slate
+CompanionSkin.Popup=SlatePopup.lvskin
 NumberOfSectionStyles=2
 ItemHeight=22
 SkinHeight=22
@@ -239,6 +243,13 @@ xOffset=7
 """
 
 
+def popup_skin_file():
+    """The companion for popup bars that items make in code (folder popups, item menus): those
+    show their title, so the first section starts below it."""
+    text = SKIN_FILE.replace("SkinName=Slate\nCompanionSkin.Popup=SlatePopup.lvskin\n", "SkinName=Slate Popup\n")
+    return text.replace("SectionBuffer_Top=2\n", "SectionBuffer_Top=18\n")
+
+
 def main():
     top = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
     out = sys.argv[1] if len(sys.argv) > 1 else os.path.join(top, "resources", "theme", "Skins", "Slate")
@@ -263,6 +274,8 @@ def main():
     write_tga(os.path.join(out, "popup_arrow_hot.tga"), 5, 9, alpha_triangle(5, 9, (255, 255, 255), (160, 200, 255)))
     with open(os.path.join(out, "Slate.lvskin"), "w", newline="\r\n") as f:
         f.write(SKIN_FILE)
+    with open(os.path.join(out, "SlatePopup.lvskin"), "w", newline="\r\n") as f:
+        f.write(popup_skin_file())
 
 
 if __name__ == "__main__":

@@ -11,6 +11,7 @@
 #include "bar/item/menu_item_popup.h"
 #include "bar/menu_object.h"
 #include "bar/section/menu_section.h"
+#include "editor/editor_services.h"
 #include "support/safe_string.h"
 #include "support/window_helpers.h"
 
@@ -198,6 +199,7 @@ CVarnelMenuItem::~CVarnelMenuItem()
 {
     if (Bare)
         return;
+    EditorElementDeleted(this);
     UpdateHotkey(1);
     if (Bar) {
         if (Bar->KeyboardItem == this)

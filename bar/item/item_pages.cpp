@@ -7,6 +7,7 @@
 #include "bar/item/item_pages.h"
 #include "bar/menu_object.h"
 #include "bar/section/menu_section.h"
+#include "editor/editor_services.h"
 
 int CVarnelMenuItem::Common_MoveUp() { return MoveElementUp(this); }
 int CVarnelMenuItem::Common_MoveDown() { return MoveElementDown(this); }
@@ -25,9 +26,18 @@ void CVarnelMenuItem::UnInitContextMenu()
     UnInitCustomContextMenu(NULL, NULL);
 }
 int CVarnelMenuItem::DoContextMenuCommand(int) { return 0; }
-int CVarnelMenuItem::DoNewItemWizzard() { return 0; }
+// Separators have nothing to ask.
+int CVarnelMenuItem::DoNewItemWizzard() { return Separator ? 1 : g_RunNewItemWizard(this); }
 int CVarnelMenuItem::CreatePopupSection(CVarnelMenuObject*, int*) { return 0; }
-HWND CVarnelMenuItem::CallProperties() { return NULL; }
+// A separator has nothing of its own to set: it is edited among its bar's elements.
+HWND CVarnelMenuItem::CallProperties()
+{
+    if (Separator && Bar && IsLiveBar(Bar)) {
+        OpenMenuEditor(Bar);
+        MenuEditorSelectTab(1);
+    }
+    return NULL;
+}
 HWND CVarnelMenuItem::CallPropertiesSub() { return NULL; }
 INT_PTR CVarnelMenuItem::PropertiesSubProcB(HWND, UINT, WPARAM, LPARAM) { return 0; }
 INT_PTR CVarnelMenuItem::PropertiesSub2ProcB(HWND, UINT, WPARAM, LPARAM) { return 0; }

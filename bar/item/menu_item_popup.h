@@ -59,7 +59,9 @@ public:
     // none was equal.
     int RemoveBarName(const char* title);
 
-    // The pages (popup_item_pages.cpp).
+    // The pages (popup_item_pages.cpp). An item that shows a single menu edits that menu in the
+    // menu editor instead of showing its property window, unless Ctrl or Shift is held.
+    HWND CallProperties() override;
     HWND CallPropertiesSub() override;
     INT_PTR PropertiesSubProcB(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) override;
     HWND CallConfigDialogEx(HWND parent) override;

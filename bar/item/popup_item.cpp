@@ -315,6 +315,9 @@ void CVarnelMenuItem_Popup::ShowPopupBar(int bRepopup)
         child->ShowTitle = 1;
     const int isVolatile = Volitle || IsBarVolatileContext() || bRepopup;
     child->IsHiddenVolitle = isVolatile;
+    // A bar made in code has not applied its skin's transparency yet; applied during its first
+    // paint, that paint is dropped and the bar shows black until something paints it again.
+    child->UpdateAlpha();
     child->Show(0);
     if (child->Window)
         SetForegroundWindow(child->Window);

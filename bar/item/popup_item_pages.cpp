@@ -474,6 +474,15 @@ HWND CVarnelMenuItem_Popup::CallConfigDialogEx(HWND parent)
     return page;
 }
 
+HWND CVarnelMenuItem_Popup::CallProperties()
+{
+    if (SingleMenu && GetKeyState(VK_CONTROL) >= 0 && GetKeyState(VK_SHIFT) >= 0) {
+        OpenMenuEditorOn(FindFirstAssociatedBar());
+        return NULL;
+    }
+    return CVarnelMenuItem::CallProperties();
+}
+
 HWND CVarnelMenuItem_Popup::CallPropertiesSub()
 {
     if (DefaultKind)

@@ -6,6 +6,9 @@
 
 namespace {
 
+// Inverts the band on the window and in the bar's composed picture alike: a paint from the
+// picture (the window uncovered) then shows the marker exactly while it is shown, and a part of
+// the picture composed while it showed (the section's Draw repeats it) loses it again with it.
 void InvertOnBar(CVarnelMenuObject* bar, const RECT& rect)
 {
     if (!bar || !bar->Window)
@@ -14,6 +17,15 @@ void InvertOnBar(CVarnelMenuObject* bar, const RECT& rect)
     if (!dc)
         return;
     InvertRect(dc, &rect);
+    if (bar->MemoryBitmap) {
+        if (HDC memory = CreateCompatibleDC(dc)) {
+            HGDIOBJ old = SelectObject(memory, bar->MemoryBitmap);
+            if (old)
+                InvertRect(memory, &rect);
+            SelectObject(memory, old);
+            DeleteDC(memory);
+        }
+    }
     ReleaseDC(bar->Window, dc);
 }
 

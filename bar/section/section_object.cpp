@@ -10,6 +10,7 @@
 #include "bar/item/menu_item.h"
 #include "bar/item/menu_item_popup.h"
 #include "bar/menu_object.h"
+#include "editor/editor_services.h"
 #include "support/ini_section.h"
 #include "support/safe_string.h"
 #include "support/text_helpers.h"
@@ -235,6 +236,7 @@ int CVarnelMenuSection::LoadItems()
 
 CVarnelMenuSection::~CVarnelMenuSection()
 {
+    EditorElementDeleted(this);
     PlaceholderTitle = 0;
     UnInitContextMenu();
     for (HWND page : PageWindows) {

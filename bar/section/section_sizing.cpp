@@ -151,11 +151,20 @@ SIZE CVarnelMenuSection::CalcMinMaxSize(int bMin)
     size.cx += Margins.left + Margins.right;
     size.cy += Margins.top + Margins.bottom;
     if (arrows) {
+        // Measuring places the arrow items as if both showed; what is drawn stays the last layout's
+        // (a menu whose items all fit showed both arrows after its size was asked).
+        CVarnelMenuItem* const builtIn[] = {LeftArrowItem, RightArrowItem, OverflowItem};
+        RECT placed[3];
+        for (int i = 0; i < 3; i++)
+            placed[i] = builtIn[i] ? builtIn[i]->ItemRect : RECT{0, 0, 0, 0};
         RECT arrowMargins = {0, 0, 0, 0};
         if (AdjustArrows(&arrowMargins, 1, 1)) {
             size.cx += arrowMargins.left + arrowMargins.right;
             size.cy += arrowMargins.top + arrowMargins.bottom;
         }
+        for (int i = 0; i < 3; i++)
+            if (builtIn[i])
+                builtIn[i]->ItemRect = placed[i];
     }
     if (skin->cxTileSize > 0 && size.cx < skin->cxTileSize)
         size.cx = skin->cxTileSize;

@@ -43,14 +43,4 @@ void AppWithTheme::SetUp()
 
 void AppWithTheme::TearDown() { EndMainWindow(m_main); }
 
-CVarnelMenuObject* FindBarByTitle(const char* title)
-{
-    for (HWND w = GetNextBarWindow(NULL); w; w = GetNextBarWindow(w)) {
-        CVarnelMenuObject* bar = GetBarFromWindow(w);
-        if (bar && strcmp(bar->Title, title) == 0)
-            return bar;
-    }
-    return NULL;
-}
-
 } // namespace lvtest

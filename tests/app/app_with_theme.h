@@ -2,6 +2,7 @@
 // A real main window without the start-up theme, for tests that load a theme of their own.
 #include <windows.h>
 
+#include "test_support/bar_test_owner.h"
 #include "test_support/test_env.h"
 
 #include <gtest/gtest.h>
@@ -14,8 +15,6 @@ namespace lvtest {
 // failure. EndMainWindow closes whatever theme is open and destroys the window.
 HWND StartMainWindow(const CScratchKey& settings);
 void EndMainWindow(HWND main);
-// The first listed bar with this title, or null.
-CVarnelMenuObject* FindBarByTitle(const char* title);
 
 class AppWithTheme : public testing::Test {
 protected:

@@ -221,6 +221,28 @@ TEST_F(BarLayoutTest, VerticalSectionsScrollWithArrows)
     }
 }
 
+// Asking a menu of one-item minimum for its sizes measures the arrows it would need when cut down;
+// the arrows it draws stay those of its layout, where every item fits and none shows.
+TEST_F(BarLayoutTest, MeasuringTheSmallestSizeLeavesTheArrowsOfTheLayout)
+{
+    CVarnelMenuObject* bar = MakeBar(1, {120, 200}, {{{40, 40, 40}, 1, 0, 1}});
+    CVarnelMenuSection* section = bar->Sections[0];
+    section->Properties.MinItems = 1;
+    section->SetSectionRect(0, 0, 120, 120, 1);
+    ASSERT_EQ(1, section->RecalcRectsFlexible());
+    for (int i = 0; i < 3; i++)
+        ASSERT_FALSE(IsRectEmpty(&section->Items[i]->ItemRect)) << i;
+    const SIZE smallest = section->CalcMinMaxSize(1);
+    const SIZE largest = section->CalcMinMaxSize(0);
+    EXPECT_LT(smallest.cy, largest.cy);
+    EXPECT_TRUE(IsRectEmpty(&section->LeftArrowItem->ItemRect)) << Describe(section->LeftArrowItem->ItemRect);
+    EXPECT_TRUE(IsRectEmpty(&section->RightArrowItem->ItemRect)) << Describe(section->RightArrowItem->ItemRect);
+    EXPECT_TRUE(IsRectEmpty(&section->OverflowItem->ItemRect));
+    m_fixture.Forget(bar);
+    bar->Skin = NULL;
+    bar->Release();
+}
+
 TEST_F(BarLayoutTest, EqualWidthsNarrowerThanTheMinimumShowFewerItemsAtTheMinimum)
 {
     CVarnelMenuObject* bar = MakeBar(0, {400, 30}, {{{30, 30, 30, 30, 30}, 1, 0, 1}});

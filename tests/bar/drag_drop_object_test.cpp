@@ -9,60 +9,14 @@
 #include "bar/item/menu_item.h"
 #include "bar/menu_object.h"
 #include "bar/section/menu_section.h"
-#include "bar_window_fixture.h"
+#include "drop_test_fixture.h"
 #include "test_support/test_env.h"
 
 namespace {
 
-const char ThreeItems[] = "[Object]\r\nTitle=Drops\r\nLastPos.x=100\r\nLastPos.y=100\r\nLastSize.cx=600\r\n"
-                          "LastSize.cy=40\r\nAlwaysOnTop=1\r\n"
-                          "[Section1]\r\nProperties.ForceValid=1\r\nItem1.Title=one\r\nItem2.Title=two\r\n"
-                          "Item3.Title=three\r\n"
-                          "[Section2]\r\nProperties.ForceValid=1\r\nItem1.Title=other\r\n";
-
-// A point of the item on the screen: at fraction along its width, in the middle of its height.
-POINTL ItemPoint(CVarnelMenuItem* item, double fraction)
-{
-    RECT r;
-    item->GetRealItemRect(&r);
-    POINT p = {r.left + (LONG)((r.right - r.left) * fraction), (r.top + r.bottom) / 2};
-    ClientToScreen(item->Bar->Window, &p);
-    POINTL out = {p.x, p.y};
-    return out;
-}
-
-std::string Order(CVarnelMenuSection* section)
-{
-    std::string out;
-    for (int i = 0; i < MAX_SECTION_ITEMS && section->Items[i]; i++)
-        out += (i ? " " : "") + std::string(section->Items[i]->Title);
-    return out;
-}
-
-class DragDropObjectTest : public ::testing::Test {
-protected:
-    void SetUp() override
-    {
-        m_bar = m_fixture.LoadBar(m_folder.Write("drops.lvbar", ThreeItems));
-        m_bar->Show(0);
-        ASSERT_TRUE(lvtest::PumpUntil([&] { return IsWindowVisible(m_bar->Window) != FALSE; }));
-        SetWindowPos(m_bar->Window, HWND_TOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
-        lvtest::PumpFor(50);
-        m_section = m_bar->Sections[0];
-        ASSERT_EQ("one two three", Order(m_section));
-    }
-    void TearDown() override
-    {
-        m_bar->Hide(0);
-        m_bar->Release();
-        lvtest::PumpFor(0);
-    }
-
-    lvtest::CBarWindowFixture m_fixture;
-    lvtest::CTempFolder m_folder;
-    CVarnelMenuObject* m_bar = nullptr;
-    CVarnelMenuSection* m_section = nullptr;
-};
+using lvtest::ItemPoint;
+using lvtest::Order;
+using DragDropObjectTest = lvtest::CDropBarTest;
 
 } // namespace
 
@@ -235,4 +189,42 @@ TEST_F(DragDropObjectTest, AnOutsideDragRestingOnAnItemLetsItHover)
     shared->DragLeave();
     shared->RejectData = 0;
     EXPECT_EQ(nullptr, shared->HoverItem);
+}
+
+TEST_F(DragDropObjectTest, DropsCheckThatWhatIsDraggedIsStillThereAndDragsAreRefusedWhereTheyCannotRun)
+{
+    // OLE's loop runs posted messages during a drag: the dragged item may have left its bar.
+    CVarnelDragDropObject object(0);
+    CVarnelMenuItem* one = m_section->Items[0];
+    CVarnelMenuItem* three = m_section->Items[2];
+    const POINTL at = ItemPoint(three, 0.75);
+    m_section->RemoveItem(one, 0);
+    m_bar->RecalcRects(1, 1);
+    object.InternalDrag = 1;
+    object.DragItem = one;
+    DWORD effect = DROPEFFECT_MOVE;
+    EXPECT_EQ(S_OK, object.Drop(nullptr, 0, ItemPoint(three, 0.75), &effect));
+    EXPECT_EQ("two three", Order(m_section));
+    delete one;
+    // A section that is gone is not moved either.
+    CVarnelMenuSection* loose = new CVarnelMenuSection(m_bar, -1, 0);
+    object.DragItem = nullptr;
+    object.DragSection = loose;
+    EXPECT_EQ(S_OK, object.Drop(nullptr, 0, at, &effect));
+    EXPECT_EQ(-1, m_bar->GetSectionIndex(loose));
+    delete loose;
+    object.DragSection = nullptr;
+
+    // Refused before any drag starts: a second drag while one runs, nothing or both to drag, a
+    // section on the bars (only a tree drags sections), a new element in a tree.
+    EXPECT_EQ(0, object.DoDragDrop(three));
+    EXPECT_EQ(0, object.DoDragDrop(0, NEW_ELEMENT_ITEM));
+    object.InternalDrag = 0;
+    EXPECT_EQ(0, object.DoDragDrop((CVarnelMenuItem*)nullptr));
+    EXPECT_EQ(0, object.DoDragDrop(m_section));
+    CVarnelDragDropObject tree(1);
+    EXPECT_EQ(0, tree.DoDragDrop(0, NEW_ELEMENT_ITEM));
+    EXPECT_EQ(0, tree.DoDragDrop((CVarnelMenuSection*)nullptr));
+    EXPECT_EQ(0, tree.InternalDrag);
+    EXPECT_EQ(0, object.InternalDrag);
 }

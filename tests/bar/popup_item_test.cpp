@@ -11,6 +11,7 @@
 #include "bar/menu_object.h"
 #include "bar/section/menu_section.h"
 #include "bar_window_fixture.h"
+#include "skin/skin_data.h"
 #include "popup_test_messages.h"
 #include "support/safe_string.h"
 #include "test_support/test_env.h"
@@ -242,4 +243,46 @@ TEST(PopupItem, FollowsARenameOnlyWhileItIsAnnounced)
     SendBarRenamed(root->Window, oldTitle, newTitle);
     EXPECT_STREQ("Kit", item->BarNames[0]);
     EXPECT_STREQ("Games", item->BarNames[1]);
+}
+
+// A popup bar made in code (here an item's menu of further actions) has not applied its shaped
+// skin's colour key before it shows: its first paint must still reach the screen.
+TEST(PopupItem, AChildBarIsReadyToPaintWhenItShows)
+{
+    lvtest::CBarWindowFixture f;
+    lvtest::CTempFolder folder;
+    const std::string path = folder.Write("menu.lvbar",
+                                          "[Object]\r\nTitle=Menu\r\nDisplayVertically=1\r\n[Section1]\r\n"
+                                          "Properties.ForceValid=1\r\nItem1.Title=More\r\nItem1.Action=1\r\n"
+                                          "Item1.Item1.Title=First\r\nItem1.Item1.Action=3\r\n"
+                                          "Item1.Item2.Title=Second\r\nItem1.Item2.Action=3\r\n");
+    CVarnelMenuObject* root = f.LoadBar(path);
+    ASSERT_NE(nullptr, root->Window);
+    SetWindowPos(root->Window, HWND_TOPMOST, 100, 100, 0, 0, SWP_NOSIZE | SWP_SHOWWINDOW);
+    CVarnelMenuItem_Popup* item = FirstPopup(root);
+    ASSERT_NE(nullptr, item);
+    ASSERT_EQ(1, item->TrackPopupMenu(0));
+    CVarnelMenuObject* child = item->ChildBar;
+    ASSERT_NE(nullptr, child);
+    ASSERT_NE(nullptr, child->Skin);
+    ASSERT_EQ(1, child->Skin->Shaped);
+    EXPECT_TRUE(lvtest::PumpUntil([&] { return IsWindowVisible(child->Window) != FALSE; }));
+    lvtest::PumpFor(300);
+    RECT r;
+    GetWindowRect(child->Window, &r);
+    // The middle of the bar shows the skin's dark panel, not the black of a window never painted.
+    HDC screen = GetDC(NULL);
+    int black = 0, seen = 0;
+    for (int x = r.left + 10; x < r.right - 10; x += 7) {
+        for (int y = r.top + 10; y < r.bottom - 10; y += 5) {
+            const COLORREF c = GetPixel(screen, x, y);
+            ++seen;
+            black += c == RGB(0, 0, 0);
+        }
+    }
+    ReleaseDC(NULL, screen);
+    EXPECT_GT(seen, 10);
+    EXPECT_EQ(0, black) << "of " << seen << " pixels";
+    item->ClosePopupBar();
+    root->Release();
 }

@@ -82,3 +82,58 @@ TEST(ShellFolderReading, AFolderIsReadOnAThreadOfItsOwn)
     EXPECT_EQ(0, listing.Read(NULL, NULL));
     EXPECT_EQ(0u, listing.Count());
 }
+
+namespace {
+
+void RegisterClassKey(const char* extension, const char* className, const char* flagValue)
+{
+    HKEY key;
+    RegCreateKeyExA(HKEY_CLASSES_ROOT, extension, 0, NULL, 0, KEY_ALL_ACCESS, NULL, &key, NULL);
+    RegSetValueExA(key, NULL, 0, REG_SZ, (const BYTE*)className, (DWORD)strlen(className) + 1);
+    RegCloseKey(key);
+    RegCreateKeyExA(HKEY_CLASSES_ROOT, className, 0, NULL, 0, KEY_ALL_ACCESS, NULL, &key, NULL);
+    if (flagValue)
+        RegSetValueExA(key, flagValue, 0, REG_SZ, (const BYTE*)"", 1);
+    RegCloseKey(key);
+}
+
+// Every name of the listing against the one the folder gives when asked for that entry alone.
+void ExpectTheShellsOwnNames(const std::string& path, size_t expectedCount)
+{
+    LPITEMIDLIST list = PathToPidl(path.c_str());
+    IShellFolder* folder = PidlBindToFolder(list);
+    ASSERT_NE(nullptr, folder);
+    CShellFolderListing listing;
+    ASSERT_EQ(1, listing.Read(folder, list));
+    // Wine leaves names that begin with a dot out, as hidden files.
+    EXPECT_GE(listing.Count(), expectedCount - 1);
+    EXPECT_LE(listing.Count(), expectedCount);
+    for (size_t i = 0; i < listing.Count(); i++) {
+        char own[MAX_PATH];
+        ASSERT_EQ(1, CopyDisplayNameOf(listing[i].Child, folder, SHGDN_INFOLDER, own, sizeof(own)));
+        EXPECT_STREQ(own, listing[i].Name);
+    }
+    folder->Release();
+    PidlFree(list);
+}
+
+}  // namespace
+
+TEST(ShellFolderReading, NamesLearnedFromOneFileOfAnExtensionAreTheShellsOwn)
+{
+    // One extension the shell always hides, one it always shows, one it leaves to the setting.
+    RegisterClassKey(".lvhide", "LvHideFile", "NeverShowExt");
+    RegisterClassKey(".lvshow", "LvShowFile", "AlwaysShowExt");
+    lvtest::CTempFolder folder;
+    const char* const names[] = {"a.lvhide", "b.lvhide", "c.d.lvhide", "e.lvshow", "f.LVSHOW", "g.txt",
+                                 "h.txt",    "plain",    ".dotted",    "i.lvx",    "j.lvx"};
+    for (const char* name : names)
+        folder.Write(name, "x");
+    CreateDirectoryA(folder.File("k.lvhide").c_str(), NULL);
+    ExpectTheShellsOwnNames(folder.Path(), sizeof(names) / sizeof(names[0]) + 1);
+    // With a desktop.ini every entry is asked.
+    folder.Write("desktop.ini", "[.ShellClassInfo]\r\n");
+    ExpectTheShellsOwnNames(folder.Path(), sizeof(names) / sizeof(names[0]) + 2);
+    for (const char* key : {".lvhide", "LvHideFile", ".lvshow", "LvShowFile"})
+        RegDeleteKeyA(HKEY_CLASSES_ROOT, key);
+}

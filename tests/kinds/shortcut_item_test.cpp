@@ -19,6 +19,7 @@
 #include "kinds/usage_data.h"
 #include "state/global_options.h"
 #include "test_support/bar_test_owner.h"
+#include "test_support/registered_extension.h"
 #include "test_support/test_env.h"
 
 namespace {
@@ -80,25 +81,13 @@ TEST(ShortcutTarget, SplitCommandLineCutsAfterTheProgram)
 TEST(ShortcutTarget, AnExtensionRunsItsRegisteredProgram)
 {
     const std::string program = TestProgramPath();
-    HKEY key;
-    ASSERT_EQ(ERROR_SUCCESS, RegCreateKeyExA(HKEY_CLASSES_ROOT, ".lvtest", 0, NULL, 0, KEY_ALL_ACCESS, NULL, &key, NULL));
-    RegSetValueExA(key, NULL, 0, REG_SZ, (const BYTE*)"LvTestFile", 11);
-    RegCloseKey(key);
-    ASSERT_EQ(ERROR_SUCCESS, RegCreateKeyExA(HKEY_CLASSES_ROOT, "LvTestFile\\shell\\open\\command", 0, NULL, 0,
-                                             KEY_ALL_ACCESS, NULL, &key, NULL));
-    const std::string command = "\"" + program + "\" \"%1\"";
-    RegSetValueExA(key, NULL, 0, REG_SZ, (const BYTE*)command.c_str(), (DWORD)command.size() + 1);
-    RegCloseKey(key);
+    lvtest::CRegisteredExtension registered(program);
     char* resolved = LookupExtensionCommand(".lvtest");
     ASSERT_NE(nullptr, resolved);
     EXPECT_EQ(0, lstrcmpiA(program.c_str(), resolved));
     free(resolved);
     EXPECT_EQ(nullptr, LookupExtensionCommand("lvtest"));
-    RegDeleteKeyA(HKEY_CLASSES_ROOT, "LvTestFile\\shell\\open\\command");
-    RegDeleteKeyA(HKEY_CLASSES_ROOT, "LvTestFile\\shell\\open");
-    RegDeleteKeyA(HKEY_CLASSES_ROOT, "LvTestFile\\shell");
-    RegDeleteKeyA(HKEY_CLASSES_ROOT, "LvTestFile");
-    RegDeleteKeyA(HKEY_CLASSES_ROOT, ".lvtest");
+    registered.Remove();
     EXPECT_EQ(nullptr, LookupExtensionCommand(".lvtest"));
     EXPECT_TRUE(IsBareProgramName("notepad.exe"));
     EXPECT_FALSE(IsBareProgramName("C:\\notepad.exe"));

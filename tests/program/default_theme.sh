@@ -15,11 +15,8 @@ cleanup() {
 }
 trap cleanup EXIT
 fail() { echo "FAIL: $*"; sed 's/^/  theme: /' "$work/Velmora.ini"; exit 1; }
-map_state() { xwininfo -name "$1" 2>/dev/null | sed -n 's/.*Map State: //p'; }
-wait_for() { # command, seconds
-  for _ in $(seq $(($2 * 10))); do eval "$1" && return 0; sleep 0.1; done
-  return 1
-}
+# shellcheck source=window_waits.sh
+. "$(dirname "$0")/window_waits.sh"
 
 # A Lunavex left by the test before would take this start over, and its windows would be taken
 # for this one's: wait until it has ended and its windows are gone.

@@ -8,7 +8,8 @@
 # With "keys" the menu is worked with real key presses instead (lvdriver desktop-keys), and the
 # theme's "Documents" item runs the Run dialog.
 # Runs on a fresh copy of the program and its default theme, so what earlier runs saved (where
-# the menu was last shown) does not count.
+# the menu was last shown) does not count; the menu itself is the test's own three-item bar with a
+# three-item child (tests/fixtures/desktop_menu_theme/), whatever the default theme offers.
 # Needs DISPLAY and WINEPREFIX with a running wineserver (as scripts/test.sh provides).
 set -u
 # shellcheck source=../../scripts/test_lane.sh
@@ -25,6 +26,7 @@ mkdir -p "$out"
 cp "$1/Lunavex.exe" "$1/lvdriver.exe" "$out/"
 [ -f "$1/ShellHook.dll" ] && cp "$1/ShellHook.dll" "$out/"
 cp -r "$2/." "$out/"
+cp -r "$(dirname "$0")/../fixtures/desktop_menu_theme/." "$out/"
 # The desktop menu's hot key: Ctrl+Shift+F9 (F9 is 120; MOD_CONTROL | MOD_SHIFT is 6).
 grep -q '^\[DesktopVelmoraBars\]' "$out/Velmora.ini" && { echo "FAIL: the theme has desktop menu settings already"; exit 1; }
 printf '\r\n[DesktopVelmoraBars]\r\nBar#1=Desktop Menu\r\nvkHotkey=120\r\nvkHotkeyModifiers=6\r\n' >>"$out/Velmora.ini"
@@ -45,23 +47,6 @@ winresult="Z:$(printf '%s' "$result" | tr '/' '\\')"
 (cd "$out" && exec wine explorer /desktop=shell,1280x1024 lvdriver.exe "$scenario" "$winresult" \
    >"$work/explorer.log" 2>&1 </dev/null) &
 
-n=1
-wait=60
-while :; do
-  wait_line "^step $n \|^done" "$wait" || fail "the driver wrote neither step $n nor done"
-  wait=30
-  line="$(grep -m1 "^step $n " "$result")" || break
-  arguments="${line#"step $n "}"
-  [[ "$arguments" =~ ^[A-Za-z0-9+\ ]+$ ]] || fail "step $n is not plain xdotool input: $arguments"
-  # Keys reach the window under the pointer only while X gives the focus to it (see the script).
-  [[ "$arguments" == key* ]] && python3 "$(dirname "$0")/x_focus_pointer_root.py" >/dev/null 2>&1
-  # shellcheck disable=SC2086
-  xdotool $arguments
-  n=$((n + 1))
-done
-grep -q '^FAIL' "$result" && fail "the menu did not behave on the screen"
-grep -q '^ok ' "$result" || fail "the driver checked nothing"
-# The next test may start Lunavex again: leave only once this one and its windows have gone.
-wait_lunavex_gone 30 || fail "Lunavex or its windows stayed after it ended"
-sed "s/^/  result: /" "$result"
-echo "PASS"
+# shellcheck source=driver_steps.sh
+. "$(dirname "$0")/driver_steps.sh"
+run_driver_steps 60 "the menu did not behave on the screen"

@@ -16,11 +16,8 @@ cleanup() {
 trap cleanup EXIT
 # shellcheck source=result_lines.sh
 . "$(dirname "$0")/result_lines.sh"
-map_state() { xwininfo -name "$1" 2>/dev/null | sed -n 's/.*Map State: //p'; }
-wait_for() { # command, seconds
-  for _ in $(seq $(($2 * 10))); do eval "$1" && return 0; sleep 0.1; done
-  return 1
-}
+# shellcheck source=window_waits.sh
+. "$(dirname "$0")/window_waits.sh"
 # shellcheck source=lunavex_gone.sh
 . "$(dirname "$0")/lunavex_gone.sh"
 wait_lunavex_gone 30 || fail "an earlier Lunavex or its windows are still there"

@@ -21,12 +21,9 @@ cleanup() {
 }
 trap cleanup EXIT
 fail() { echo "FAIL: $*"; sed 's/^/  editor log: /' "$work/Tessaly.log" 2>/dev/null; exit 1; }
-map_state() { xwininfo -name "$1" 2>/dev/null | sed -n 's/.*Map State: //p'; }
+# shellcheck source=window_waits.sh
+. "$(dirname "$0")/window_waits.sh"
 bar_height() { xwininfo -name "Quick Bar" 2>/dev/null | sed -n 's/.*Height: //p'; }
-wait_for() { # command, seconds
-  for _ in $(seq $(($2 * 10))); do eval "$1" && return 0; sleep 0.1; done
-  return 1
-}
 in_desktop() { (cd "$work" && wine explorer /desktop=shell,1280x1024 "$@" >>"$work/explorer.log" 2>&1 </dev/null); }
 editor() { in_desktop Tessaly.exe "$@"; }
 

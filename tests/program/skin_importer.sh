@@ -20,11 +20,8 @@ cleanup() {
 trap cleanup EXIT
 log="$work/VXSkinImport/VX3ToLVSkinConverter.log"
 fail() { echo "FAIL: $*"; sed 's/^/  importer log: /' "$log" 2>/dev/null; exit 1; }
-map_state() { xwininfo -name "$1" 2>/dev/null | sed -n 's/.*Map State: //p'; }
-wait_for() { # command, seconds
-  for _ in $(seq $(($2 * 10))); do eval "$1" && return 0; sleep 0.1; done
-  return 1
-}
+# shellcheck source=window_waits.sh
+. "$(dirname "$0")/window_waits.sh"
 key='HKLM\Software\Norvanta\Velmora'
 value() { wine reg query "$key" /v "$1" 2>/dev/null | tr -d '\r' | sed -n "s/.*$1 *REG_SZ *//p"; }
 

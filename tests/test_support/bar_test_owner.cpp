@@ -1,10 +1,12 @@
 #include "test_support/bar_test_owner.h"
 
 #include "app/app_messages.h"
+#include "bar/bar_list.h"
 #include "bar/menu_object.h"
 #include "state/global_state.h"
 
 #include <cstdio>
+#include <cstring>
 
 namespace lvtest {
 
@@ -33,6 +35,16 @@ CBarTestOwner::~CBarTestOwner()
 {
     MainWindowHandle = m_savedMain;
     DestroyWindow(m_window);
+}
+
+CVarnelMenuObject* FindBarByTitle(const char* title)
+{
+    for (HWND w = GetNextBarWindow(NULL); w; w = GetNextBarWindow(w)) {
+        CVarnelMenuObject* bar = GetBarFromWindow(w);
+        if (bar && strcmp(bar->Title, title) == 0)
+            return bar;
+    }
+    return NULL;
 }
 
 } // namespace lvtest

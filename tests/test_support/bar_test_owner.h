@@ -2,6 +2,8 @@
 // Test helper for tests that make real bars.
 #include <windows.h>
 
+class CVarnelMenuObject;
+
 namespace lvtest {
 
 // A plain window that owns the bars a test makes, standing in as the main window while it
@@ -15,5 +17,8 @@ private:
     HWND m_window;
     HWND m_savedMain;
 };
+
+// The first listed bar with this title, or null.
+CVarnelMenuObject* FindBarByTitle(const char* title);
 
 } // namespace lvtest

@@ -226,9 +226,20 @@ TEST(ThemeFile, PathsResolveInsideTheirFolders)
     EXPECT_EQ(0, IsPathInsideFolder("C:\\Tx\\a.lvbar", "C:\\T\\"));
     EXPECT_EQ(0, IsPathInsideFolder("C:\\T\\", "C:\\T\\"));
 
-    char screenshot[MAX_PATH];
-    ASSERT_EQ(1, GetThemeScreenshotPath("C:\\T\\x.lvtheme", screenshot, sizeof(screenshot)));
-    EXPECT_STREQ("C:\\T\\x_ss.bmp", screenshot);
+    const struct {
+        const char* theme;
+        const char* picture;
+    } screenshots[] = {
+        {"C:\\T\\x.lvtheme", "C:\\T\\x_ss.bmp"},
+        {"C:\\T\\x.LVTHEME", "C:\\T\\x_ss.bmp"},
+        {"C:\\Prog\\Velmora.ini", "C:\\Prog\\Velmora_ss.bmp"},
+        {"C:\\My.Themes\\Blue", "C:\\My.Themes\\Blue_ss.bmp"},
+    };
+    for (const auto& row : screenshots) {
+        char screenshot[MAX_PATH];
+        ASSERT_EQ(1, GetThemeScreenshotPath(row.theme, screenshot, sizeof(screenshot))) << row.theme;
+        EXPECT_STREQ(row.picture, screenshot) << row.theme;
+    }
 }
 
 TEST(ThemeFile, LegacyBarPathsTryTheProgramBarFolderFirst)
