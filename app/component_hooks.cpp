@@ -264,6 +264,7 @@ void PackExpansionPack() { PackThemeAsExpansionPack(); }
 void OpenDesktopPopupDialog() { ShowDesktopPopupDialog(); }
 
 void ShowDesktopPopupAtCursor() { ShowDesktopPopup(NULL); }
+int DesktopPopupOpensMenu() { return DesktopPopupWillTakeForeground(); }
 void ReconfigurePluginItem(CVarnelMenuItem*, int) {}
 void SelectElementInThemeTree(void*, int) {}
 void ApplyRecordedTaskbarHiding() { ApplyTaskbarHiding(); }

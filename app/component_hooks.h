@@ -93,6 +93,7 @@ void OpenDesktopPopupDialog();
 
 // Registered messages; every pointer given here has been found among the live objects first.
 void ShowDesktopPopupAtCursor();
+int DesktopPopupOpensMenu();  // the next ShowDesktopPopupAtCursor opens a menu that takes the foreground
 void ReconfigurePluginItem(CVarnelMenuItem* item, int showProperties);
 void SelectElementInThemeTree(void* element, int recurse);
 void ApplyRecordedTaskbarHiding();

@@ -13,6 +13,7 @@
 #include "state/global_options.h"
 #include "state/global_state.h"
 #include "support/dialog_helpers.h"
+#include "support/monitors.h"
 #include "support/safe_string.h"
 #include "support/text_helpers.h"
 #include "support/window_helpers.h"
@@ -105,6 +106,7 @@ void ShowDesktopPopup(const POINT* point)
     if (!item || !DesktopHandlerBar)
         return;
     const POINT pt = PointOrCursor(point);
+    CMonitorInfoScope monitors;
     DesktopHandlerBar->UpdateCurrentMonitor(1);
     PlaceHandlerAt(pt, 1);
     item->HideOnClose = 1;
@@ -113,9 +115,21 @@ void ShowDesktopPopup(const POINT* point)
     item->TrackPopupMenu(0);
     if (DesktopPopupItem != item)
         return;
-    CVarnelMenuObject* first = item->FindFirstAssociatedBar();
+    // Only a menu that this trigger opens takes the foreground (its window shows a moment
+    // later, from its posted show); a second trigger hid it.
+    CVarnelMenuObject* first = item->AssociatedShown ? item->FindFirstAssociatedBar() : NULL;
     if (first && first->Window)
         ForceForegroundWindow(first->Window);
+}
+
+int DesktopPopupWillTakeForeground()
+{
+    CVarnelMenuItem_Popup* item = DesktopPopupItem;
+    if (!item || !DesktopHandlerBar || item->ChildBar || item->DefaultKind || item->nBarsToPopup <= 0)
+        return 0;
+    if (item->Toggle && item->AreAssociatedBarsShown())
+        return 0;
+    return item->FindFirstAssociatedBar() != NULL;
 }
 
 void ShowDesktopPopupFromBar(CVarnelMenuObject* bar, const POINT* point)

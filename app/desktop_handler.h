@@ -21,6 +21,8 @@ CVarnelMenuObject* GetDesktopHandlerBar();
 
 // Pops the listed bars up at the point (screen coordinates), or at the cursor when point is null.
 void ShowDesktopPopup(const POINT* point);
+// 1 when ShowDesktopPopup would now open a listed bar, which then takes the foreground.
+int DesktopPopupWillTakeForeground();
 // Pops the given bar up under the point or the cursor as the handler item's popup.
 void ShowDesktopPopupFromBar(CVarnelMenuObject* bar, const POINT* point);
 void ClearDesktopPopupBars();

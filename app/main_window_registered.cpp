@@ -108,7 +108,10 @@ RegisteredOutcome OnMainRegisteredMessage(HWND window, UINT message, WPARAM wPar
         return RegisteredDone;
     }
     if (message == m.DesktopRightClick) {
-        SetForegroundWindow(window);
+        // A menu that opens takes the foreground itself once it shows; taking it for the main
+        // window first cost a round of activation messages before the menu could show.
+        if (!DesktopPopupOpensMenu())
+            SetForegroundWindow(window);
         ShowDesktopPopupAtCursor();
         return RegisteredNotRelayed;
     }

@@ -212,6 +212,10 @@ int CVarnelMenuObject::ReadBarComments(const char* barPath, char* out, size_t ou
 
 void CVarnelMenuObject::MakeFileWritable(const char* path)
 {
+    // A file whose writes are being collected in memory is the save's own new file: nothing
+    // writes it before the one write at the end.
+    if (CIniTextWriter::For(path))
+        return;
     if (path && path[0] && GetFileAttributesA(path) != INVALID_FILE_ATTRIBUTES)
         SetFileAttributesA(path, FILE_ATTRIBUTE_NORMAL);
 }

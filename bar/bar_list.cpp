@@ -8,6 +8,7 @@
 #include "state/global_state.h"
 
 #include <cstring>
+#include <unordered_map>
 
 namespace {
 
@@ -106,10 +107,43 @@ HWND GetNextBarWindow(HWND after)
     return NULL;
 }
 
+namespace {
+
+std::unordered_map<HWND, CVarnelMenuObject*>& NotedBarWindows()
+{
+    static std::unordered_map<HWND, CVarnelMenuObject*> noted;
+    return noted;
+}
+
+}  // namespace
+
+void SetBarObjectOfWindow(HWND window, CVarnelMenuObject* bar)
+{
+    if (!window)
+        return;
+    SetPropA(window, LV_MENU_OBJECT_PROP, (HANDLE)bar);
+    NotedBarWindows()[window] = bar;
+}
+
+void RemoveBarObjectOfWindow(HWND window)
+{
+    if (!window)
+        return;
+    RemovePropA(window, LV_MENU_OBJECT_PROP);
+    NotedBarWindows().erase(window);
+}
+
 CVarnelMenuObject* GetBarFromWindow(HWND window)
 {
     if (!window || GetWindowThreadProcessId(window, NULL) != BarThreadId())
         return NULL;
+    std::unordered_map<HWND, CVarnelMenuObject*>& noted = NotedBarWindows();
+    auto found = noted.find(window);
+    if (found != noted.end()) {
+        if (IsWindow(window))
+            return found->second;
+        noted.erase(found);  // destroyed without being told: its handle may come back
+    }
     return static_cast<CVarnelMenuObject*>(GetPropA(window, LV_MENU_OBJECT_PROP));
 }
 

@@ -32,6 +32,11 @@ HWND GetNextBarWindow(HWND after);
 
 // The bar object of a window of the main window's thread, else NULL.
 CVarnelMenuObject* GetBarFromWindow(HWND window);
+// Set and remove the window's "lpMenuObject" property. The bars' own windows are also noted in
+// the process, so that GetBarFromWindow answers them without asking the window server (under
+// Wine a property read is a round trip to it); any other window's property is read as it is.
+void SetBarObjectOfWindow(HWND window, CVarnelMenuObject* bar);
+void RemoveBarObjectOfWindow(HWND window);
 // 1 when bar is the object of a window in the list: pointers that arrive in messages are checked
 // with this before they are used.
 int IsLiveBar(const CVarnelMenuObject* bar);

@@ -176,8 +176,9 @@ void CVarnelMenuObject::LoadObjectKeys(CIniSection& reader, int bShow)
     GeometryLocked = 0;
     UpdatePos();
     UpdateAlpha();
-    RecalcRects(1, 1);
-    RecalcRects(1, 1);
+    // Only the last pass's picture is ever shown: it alone is composed.
+    RecalcRects(0, 1);
+    RecalcRects(0, 1);
     LayoutLocked = 0;
     RecalcRects(1, 1);
     if (Window)

@@ -91,6 +91,7 @@ void CVarnelMenuObject::SetDefaults()
     Modified = 0;
     GeometryLocked = 0;
     LayoutLocked = 0;
+    SectionIndexHint = 0;
     SetRectEmpty(&UndockedRect);
     DockToEdge = -1;
     AppBarRegistered = 0;
@@ -231,7 +232,7 @@ CVarnelMenuObject::~CVarnelMenuObject()
         AppBarRegistered = 0;
     }
     if (Window)
-        RemovePropA(Window, BAR_OBJECT_PROPERTY);
+        RemoveBarObjectOfWindow(Window);
     ProcessUserMessage(RegisterWindowMessageA(BARSTR_BARCLOSINGFREECHILDREN), 0, 0);
     OnWindowClosing();
     if (Window) {

@@ -20,9 +20,18 @@ int CVarnelMenuObject::GetSectionIndex(CVarnelMenuSection* section)
 {
     if (!section)
         return -1;
-    for (int i = 0; i < MAX_BAR_SECTIONS && Sections[i]; i++) {
-        if (Sections[i] == section)
+    // The slots are filled from the first without gaps, so a hit near the hint is the answer.
+    for (int i = SectionIndexHint - 1; i <= SectionIndexHint + 1; i++) {
+        if (i >= 0 && i < MAX_BAR_SECTIONS && Sections[i] == section) {
+            SectionIndexHint = i;
             return i;
+        }
+    }
+    for (int i = 0; i < MAX_BAR_SECTIONS && Sections[i]; i++) {
+        if (Sections[i] == section) {
+            SectionIndexHint = i;
+            return i;
+        }
     }
     return -1;
 }

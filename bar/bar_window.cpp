@@ -12,6 +12,7 @@
 #include "bar/bar_messages.h"
 #include "bar/bar_window.h"
 #include "bar/plugin_message_record.h"
+#include "bar/sent_message_check.h"
 #include "bar/window_ancestry.h"
 #include "editor/editor_services.h"
 #include "support/file_dialogs.h"
@@ -76,7 +77,7 @@ int ReleaseBarFromWindow(HWND window, CVarnelMenuObject* bar)
     if (!bar)
         return 0;
     if (bar->RefCount <= 1) {
-        RemovePropA(window, LV_MENU_OBJECT_PROP);
+        RemoveBarObjectOfWindow(window);
         bar->Release();
         return 0;
     }
@@ -120,7 +121,10 @@ LRESULT CALLBACK CVarnelMenuObject::BarWindowProc_Static(HWND window, UINT messa
         BarBroadcastToPlugins(window, message, wParam, lParam);
         return DefWindowProcA(window, message, wParam, lParam);
     }
-    return bar->BarWindowProc(window, message, wParam, lParam, fromPlugin ? &carried : NULL);
+    NoteBarDelivery(window, message, wParam, lParam);
+    const LRESULT result = bar->BarWindowProc(window, message, wParam, lParam, fromPlugin ? &carried : NULL);
+    EndBarDelivery();
+    return result;
 }
 
 LRESULT CVarnelMenuObject::OnCreateWindow(HWND window, const CREATESTRUCTA* create)
@@ -133,7 +137,7 @@ LRESULT CVarnelMenuObject::OnCreateWindow(HWND window, const CREATESTRUCTA* crea
         RemovePropA(window, LV_ADDSHADOW_PROP);
         return -1;
     }
-    SetPropA(window, LV_MENU_OBJECT_PROP, (HANDLE)bar);
+    SetBarObjectOfWindow(window, bar);
     return 0;
 }
 

@@ -36,7 +36,7 @@ void CVarnelMenuObject::OnDestroyWindow(HWND window)
         AppBarRegistered = 0;
     }
     SendMessageA(window, WM_CANCELMODE, 0, 0);
-    RemovePropA(window, LV_MENU_OBJECT_PROP);
+    RemoveBarObjectOfWindow(window);
     RemoveBarWindow(window);
     RemovePropA(window, LV_ADDSHADOW_PROP);
     RemovePropA(window, LV_LTX_PROP);
@@ -52,7 +52,7 @@ void CVarnelMenuObject::OnCloseWindow(HWND window)
     }
     // The creator's reference; the message's own keeps the bar alive until the tail.
     Release();
-    RemovePropA(window, LV_MENU_OBJECT_PROP);
+    RemoveBarObjectOfWindow(window);
     SendMessageA(window, WM_CANCELMODE, 0, 0);
 }
 
@@ -243,7 +243,7 @@ void CVarnelMenuObject::OnVolitleClose(HWND window, WPARAM wParam)
         HWND owner = Owner;
         CVarnelMenuItem* opener = OpenerItem;
         Release();
-        RemovePropA(window, LV_MENU_OBJECT_PROP);
+        RemoveBarObjectOfWindow(window);
         if (opener)
             opener->ProcessUserMessage(BarMessages.MenuObjectClosing, (WPARAM)this, 0);
         PostMessageA(owner, BarMessages.VolitleClose, 0, 0);

@@ -2,6 +2,7 @@
 #include "bar/ini_key_scan.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
@@ -12,7 +13,7 @@ const DWORD RAW_SECTION_LIMIT = 1 << 20;
 }
 
 CRawIniSection::CRawIniSection(const char* filePath, const char* sectionName, CIniFileSections* sections)
-    : m_text(NULL), m_ownLines(NULL), m_lines(NULL), m_count(0)
+    : m_text(NULL), m_ownLines(NULL), m_lines(NULL), m_count(0), m_shared(NULL), m_numbered(false)
 {
     if (!filePath || !sectionName)
         return;
@@ -20,6 +21,7 @@ CRawIniSection::CRawIniSection(const char* filePath, const char* sectionName, CI
         if (const CIniSectionText* shared = sections->Find(sectionName)) {
             m_lines = shared->lines.data();
             m_count = (int)shared->lines.size();
+            m_shared = shared;
         }
         return;
     }
@@ -101,10 +103,51 @@ void CRawIniSection::GetItemNumbers(const char* prefix, std::vector<int>& number
     numbers.erase(std::unique(numbers.begin(), numbers.end()), numbers.end());
 }
 
+int CRawIniSection::ItemOfPrefix(const char* prefix)
+{
+    const int m = prefix ? ItemNumberOf(prefix, "", 0) : 0;
+    if (!m)
+        return 0;
+    char canonical[32];
+    snprintf(canonical, sizeof(canonical), "Item%d.", m);
+    return strcmp(canonical, prefix) == 0 ? m : 0;
+}
+
+void CRawIniSection::LinesOfItem(int m, std::vector<int>& lines) const
+{
+    std::vector<std::pair<int, int>>& index = m_shared ? m_shared->numberedLines : m_numberedLines;
+    bool& built = m_shared ? m_shared->numbered : m_numbered;
+    if (!built) {
+        index.clear();
+        for (int i = 0; i < m_count; i++) {
+            if (const int n = ItemNumberOf(m_lines[i], "", 0))
+                index.push_back({n, i});
+        }
+        std::stable_sort(index.begin(), index.end(),
+                         [](const std::pair<int, int>& a, const std::pair<int, int>& b) { return a.first < b.first; });
+        built = true;
+    }
+    lines.clear();
+    auto first = std::lower_bound(index.begin(), index.end(), std::make_pair(m, -1));
+    for (auto at = first; at != index.end() && at->first == m; ++at)
+        lines.push_back(at->second);
+}
+
 int CRawIniSection::HighestItemNumber(const char* prefix, int limit) const
 {
     const size_t prefixLength = prefix ? strlen(prefix) : 0;
     int highest = 0;
+    // A key with the prefix "Item<m>." is one of item m's keys: only those lines can match.
+    if (const int m = ItemOfPrefix(prefix)) {
+        std::vector<int> lines;
+        LinesOfItem(m, lines);
+        for (const int i : lines) {
+            const int n = ItemNumberOf(m_lines[i], prefix, prefixLength);
+            if (n > highest && n <= limit)
+                highest = n;
+        }
+        return highest;
+    }
     for (int i = 0; i < m_count; i++) {
         const int n = ItemNumberOf(m_lines[i], prefix, prefixLength);
         if (n > highest && n <= limit)
@@ -116,9 +159,38 @@ int CRawIniSection::HighestItemNumber(const char* prefix, int limit) const
 int CRawIniSection::HasKeyWithPrefix(const char* prefix) const
 {
     const size_t length = prefix ? strlen(prefix) : 0;
+    if (const int m = ItemOfPrefix(prefix)) {
+        std::vector<int> lines;
+        LinesOfItem(m, lines);
+        for (const int i : lines) {
+            if (!_strnicmp(m_lines[i], prefix, length))
+                return 1;
+        }
+        return 0;
+    }
     for (int i = 0; i < m_count; i++) {
         if (!_strnicmp(m_lines[i], prefix, length))
             return 1;
     }
     return 0;
+}
+
+void CRawIniSection::GetLinesWithPrefix(const char* prefix, std::vector<int>& lines) const
+{
+    const size_t length = prefix ? strlen(prefix) : 0;
+    if (const int m = ItemOfPrefix(prefix)) {
+        std::vector<int> candidates;
+        LinesOfItem(m, candidates);
+        lines.clear();
+        for (const int i : candidates) {
+            if (!strncmp(m_lines[i], prefix, length))
+                lines.push_back(i);
+        }
+        return;
+    }
+    lines.clear();
+    for (int i = 0; i < m_count; i++) {
+        if (!strncmp(m_lines[i], prefix, length))
+            lines.push_back(i);
+    }
 }

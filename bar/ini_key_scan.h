@@ -4,9 +4,11 @@
 #include <windows.h>
 
 #include <cstddef>
+#include <utility>
 #include <vector>
 
 class CIniFileSections;
+struct CIniSectionText;
 
 class CRawIniSection {
 public:
@@ -21,14 +23,24 @@ public:
     int HighestItemNumber(const char* prefix, int limit) const;
     // Every m for which a key "<prefix>Item<m>." exists, in increasing order, each once.
     void GetItemNumbers(const char* prefix, std::vector<int>& numbers) const;
-    // 1 when a key starts with prefix.
+    // 1 when a key starts with prefix (case does not matter).
     int HasKeyWithPrefix(const char* prefix) const;
+    // The lines whose key starts with prefix exactly, in file order.
+    void GetLinesWithPrefix(const char* prefix, std::vector<int>& lines) const;
     int GetLineCount() const { return m_count; }
     // Line i split at its first "="; key and value point into the held text.
     int GetLine(int i, const char** key, size_t* keyLength, const char** value) const;
 
 private:
+    // The lines of the keys "Item<m>..." (as the prefix-free scan reads m), in file order.
+    void LinesOfItem(int m, std::vector<int>& lines) const;
+    // The m of a prefix "Item<m>." as this program builds them, or 0 for any other prefix.
+    static int ItemOfPrefix(const char* prefix);
+
     char* m_text;
+    const CIniSectionText* m_shared;
+    mutable std::vector<std::pair<int, int>> m_numberedLines;
+    mutable bool m_numbered;
     const char** m_ownLines;
     const char* const* m_lines;
     int m_count;

@@ -269,6 +269,8 @@ public:
     int Modified;
     int GeometryLocked;
     int LayoutLocked;
+    // Where GetSectionIndex last found a section: the layout asks for each section in turn.
+    int SectionIndexHint;
     RECT UndockedRect;
     int DockToEdge;
     int AppBarRegistered;

@@ -26,6 +26,9 @@ void BenchTime(CBenchReport& report, const char* name, int iterations, const std
 // The sample skin beside the benchmark (the program's folder).
 std::string BenchSampleSkinPath();
 
+// The whole file, or "" when it cannot be read.
+std::string BenchReadFile(const std::string& path);
+
 // Writes a bar file in the temporary folder: [Object] with the given keys (each ending in a line
 // break) and two group-starting sections of items / 2 items titled "Item 1" onward. Its path, or
 // "" when it could not be written.

@@ -1,6 +1,7 @@
 // Big bar file figures: a bar of one section of 500 items and 499 sections of one item each
 // loaded, laid out and shown, saved and released, beside the floor of reading the same file's
-// sections once and of writing its text once; and how the load grows from 50 to 500 items.
+// sections once and of writing its text once; a theme close with it open and the program's
+// longest WM_NULL answer meanwhile; and how the load grows from 50 to 500 items.
 #include "bench.h"
 
 #include <cstdio>
@@ -11,6 +12,7 @@
 #include "app/startup.h"
 #include "bar/menu_object.h"
 #include "support/safe_string.h"
+#include "themes/theme_lifecycle.h"
 
 namespace {
 
@@ -98,6 +100,30 @@ CVarnelMenuObject* LoadAndShow(HWND owner, const std::string& path, const std::s
     return bar;
 }
 
+// Asks the target window for WM_NULL answers from another thread until told to stop.
+struct CAnswerWatch {
+    HWND target = NULL;
+    volatile LONG stop = 0;
+    volatile LONG answers = 0;
+    double longest = 0;
+};
+
+DWORD WINAPI WatchAnswers(void* parameter)
+{
+    CAnswerWatch* watch = (CAnswerWatch*)parameter;
+    while (!watch->stop) {
+        const double start = BenchNowMs();
+        DWORD_PTR result = 0;
+        SendMessageTimeoutA(watch->target, WM_NULL, 0, 0, SMTO_NORMAL, 120000, &result);
+        const double ms = BenchNowMs() - start;
+        if (ms > watch->longest)
+            watch->longest = ms;
+        InterlockedIncrement(&watch->answers);
+        Sleep(1);
+    }
+    return 0;
+}
+
 void Ratio(const char* name, double value, double floor)
 {
     printf("  %-48s %6.2f x the floor\n", name, floor > 0 ? value / floor : 0.0);
@@ -129,9 +155,10 @@ void RunBarsBench(CBenchReport& report)
     const std::string bigText = BigBarText(500);
     WriteText(bigPath, bigText);
     const int rounds = 5;
+    std::string savedText;
 
     // Each round measures the floor beside the real thing, so that a busy machine slows both.
-    CTimed readFloor, load, hiddenLoad, release, writeFloor, save;
+    CTimed readFloor, load, hiddenLoad, release, writeFloor, save, picture;
     for (int round = 0; round <= rounds; round++) {
         double start = BenchNowMs();
         ReadSectionsOnce(bigPath.c_str());
@@ -145,14 +172,24 @@ void RunBarsBench(CBenchReport& report)
         CVarnelMenuObject* bar = LoadAndShow(owner, bigPath, skinPath);
         const double loadMs = BenchNowMs() - start;
         start = BenchNowMs();
-        WriteTextOnce(folder, floorPath, bigText);
+        WriteTextOnce(folder, floorPath, savedText.empty() ? bigText : savedText);
         const double writeMs = BenchNowMs() - start;
         bar->NoSave = 0;
         std::string target = savedPath;
         start = BenchNowMs();
         bar->Save(&target[0]);
         const double saveMs = BenchNowMs() - start;
+        // A save also writes the bar's picture ("_ss.bmp"), which the floor does not.
+        start = BenchNowMs();
+        bar->SaveScreenshot(0);
+        const double pictureMs = BenchNowMs() - start;
         bar->NoSave = 1;
+        if (round == 0) {
+            // The floor writes the text the save wrote: every key of every item and section.
+            savedText = BenchReadFile(savedPath);
+            printf("  (the bar file read: %u bytes; as the save writes it: %u bytes)\n", (unsigned)bigText.size(),
+                   (unsigned)savedText.size());
+        }
         // Outside a Wine desktop, Wine's X11 driver waits up to 2 s for a shown window to hide:
         // that is not the bar's release, so the window is hidden before the release is timed.
         if (bar->Window)
@@ -169,6 +206,7 @@ void RunBarsBench(CBenchReport& report)
         hiddenLoad.Add(hiddenMs);
         writeFloor.Add(writeMs);
         save.Add(saveMs);
+        picture.Add(pictureMs);
         release.Add(releaseMs);
     }
     report.Add("floor: read each section of the bar once", readFloor.runs, readFloor.fastest, readFloor.Mean());
@@ -177,12 +215,51 @@ void RunBarsBench(CBenchReport& report)
     report.Add("same bar: load and lay out, left hidden", hiddenLoad.runs, hiddenLoad.fastest, hiddenLoad.Mean());
     Ratio("  hidden load beside its floor (mean)", hiddenLoad.Mean(), readFloor.Mean());
     report.Add("same bar: released (hidden first)", release.runs, release.fastest, release.Mean());
-    report.Add("floor: write the bar's text once", writeFloor.runs, writeFloor.fastest, writeFloor.Mean());
+    report.Add("floor: write the text the save writes, once", writeFloor.runs, writeFloor.fastest, writeFloor.Mean());
     report.Add("same bar: saved", save.runs, save.fastest, save.Mean());
     Ratio("  save beside its floor (mean)", save.Mean(), writeFloor.Mean());
+    report.Add("same bar: its picture alone, as a save writes it", picture.runs, picture.fastest, picture.Mean());
+    Ratio("  save less its picture beside its floor (mean)", save.Mean() - picture.Mean(), writeFloor.Mean());
 
-    // Growth: the load of n items (one section of n, n - 1 sections of one) per item.
-    double perItem50 = 0;
+    // A theme close with that bar open (the theme says never to save), while another thread
+    // asks the program for WM_NULL answers and keeps the longest wait.
+    CTimed themeClose;
+    double longestAnswer = 0;
+    for (int round = 0; round <= 3; round++) {
+        CVarnelMenuObject* bar = LoadAndShow(owner, bigPath, skinPath);
+        if (bar->Window)
+            ShowWindow(bar->Window, SW_HIDE);
+        PumpPending();
+        CAnswerWatch watch;
+        watch.target = owner;
+        HANDLE thread = CreateThread(NULL, 0, WatchAnswers, &watch, 0, NULL);
+        BenchPumpUntil(BenchNowMs(), [&] { return watch.answers > 0; });
+        const double start = BenchNowMs();
+        CloseThemeWithoutSaving();
+        PumpPending();
+        const double ms = BenchNowMs() - start;
+        // One more answer, so that a wait that began during the close has ended.
+        const LONG seen = watch.answers;
+        BenchPumpUntil(BenchNowMs(), [&] { return watch.answers > seen + 1; });
+        watch.stop = 1;
+        if (thread) {
+            while (WaitForSingleObject(thread, 0) == WAIT_TIMEOUT)
+                PumpPending();
+            CloseHandle(thread);
+        }
+        if (round == 0)
+            continue;
+        themeClose.Add(ms);
+        if (watch.longest > longestAnswer)
+            longestAnswer = watch.longest;
+    }
+    report.Add("theme close with that bar open", themeClose.runs, themeClose.fastest, themeClose.Mean());
+    printf("  %-48s %9.3f ms (goal: under 100 ms)\n", "  longest WM_NULL answer during the closes", longestAnswer);
+    fflush(stdout);
+
+    // Growth: the load of n items (one section of n, n - 1 sections of one) per item, and what
+    // each item past the first 50 adds: a constant when the load grows linearly.
+    double perItem50 = 0, load50 = 0, firstStep = 0;
     for (int items : {50, 100, 200, 300, 500}) {
         const std::string path = folder + "Grow.lvbar";
         WriteText(path, BigBarText(items));
@@ -199,14 +276,23 @@ void RunBarsBench(CBenchReport& report)
                 grow.Add(ms);
         }
         const double perItem = grow.Mean() / items;
-        if (items == 50)
+        if (items == 50) {
             perItem50 = perItem;
-        printf("  growth: %3d items   load %9.3f ms   %7.4f ms per item   %5.2f x the per-item cost at 50\n", items,
+            load50 = grow.Mean();
+        }
+        const double pastFifty = items > 50 ? (grow.Mean() - load50) / (items - 50) : 0.0;
+        if (items == 100)
+            firstStep = pastFifty;
+        printf("  growth: %3d items   load %9.3f ms   %7.4f ms per item   %5.2f x the per-item cost at 50", items,
                grow.Mean(), perItem, perItem50 > 0 ? perItem / perItem50 : 0.0);
+        if (items > 50)
+            printf("   %7.4f ms each past 50 (%4.2f x the first step)", pastFifty,
+                   firstStep > 0 ? pastFifty / firstStep : 0.0);
+        printf("\n");
         fflush(stdout);
         DeleteFileA(path.c_str());
     }
-    for (const std::string& path : {bigPath, savedPath, floorPath})
+    for (const std::string& path : {bigPath, savedPath, floorPath, folder + "Saved_ss.bmp", folder + "Big_ss.bmp"})
         DeleteFileA(path.c_str());
     RemoveDirectoryA(folder.substr(0, folder.size() - 1).c_str());
     DestroyWindow(owner);

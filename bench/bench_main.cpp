@@ -61,6 +61,19 @@ std::string BenchSampleSkinPath()
     return std::string(module) + "\\Skins\\Slate\\Slate.lvskin";
 }
 
+std::string BenchReadFile(const std::string& path)
+{
+    std::string text;
+    if (FILE* f = fopen(path.c_str(), "rb")) {
+        char buffer[65536];
+        size_t got;
+        while ((got = fread(buffer, 1, sizeof(buffer), f)) > 0)
+            text.append(buffer, got);
+        fclose(f);
+    }
+    return text;
+}
+
 bool BenchIsPainted(HWND window) { return IsWindowVisible(window) && !GetUpdateRect(window, NULL, FALSE); }
 
 double BenchNowMs()

@@ -105,14 +105,7 @@ std::map<std::string, CLine> RunOutside(const char* mode, int rounds)
     const DWORD start = GetTickCount();
     std::string text;
     while (GetTickCount() - start < OUTSIDE_LIMIT_MS) {
-        text.clear();
-        if (FILE* f = fopen(result.c_str(), "rb")) {
-            char buffer[512];
-            size_t got;
-            while ((got = fread(buffer, 1, sizeof(buffer), f)) > 0)
-                text.append(buffer, got);
-            fclose(f);
-        }
+        text = BenchReadFile(result);
         if (text.find("done") != std::string::npos)
             break;
         Sleep(100);  // the benchmark waits on another process's file; nothing here to pump

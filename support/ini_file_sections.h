@@ -15,7 +15,21 @@
 struct CIniSectionText {
     std::vector<char> text;
     std::vector<const char*> lines;
+    // Filled by the first reader that asks which lines belong to which numbered item, so that
+    // the items of a big section do not each scan all of its lines.
+    mutable std::vector<std::pair<int, int>> numberedLines;  // (number, line), sorted
+    mutable bool numbered = false;
 };
+
+// A plain ini text split into its sections as GetPrivateProfileSectionA and
+// GetPrivateProfileSectionNamesA give them; false for text the system might read otherwise
+// (anything but printable ASCII and line ends, comments, blanks at the ends of names or values,
+// lines without "=", keys before the first section, odd or repeated section headers).
+struct CPlainIniSplit {
+    std::vector<std::string> names;
+    std::vector<std::unique_ptr<CIniSectionText>> sections;  // one for each name
+};
+bool SplitPlainIniText(const char* text, size_t size, CPlainIniSplit* out);
 
 class CIniFileSections {
 public:
@@ -36,7 +50,12 @@ public:
     const char* GetSectionName(int index) const;
 
 private:
+    // Reads the whole file in one go when it is plain enough that the split below is exactly
+    // the system's; 0 otherwise (the sections are then read from the system one by one).
+    int ReadPlainFile();
+
     std::string m_filePath;
+    int m_plain = 0;
     std::vector<std::string> m_names;
     std::unordered_map<std::string, std::unique_ptr<CIniSectionText>> m_sections;
 };

@@ -40,59 +40,171 @@ CIniTextWriter* CIniTextWriter::For(const char* file)
     return NULL;
 }
 
+namespace {
+
+inline char LowerOf(char c) { return c >= 'A' && c <= 'Z' ? (char)(c - 'A' + 'a') : c; }
+
+unsigned HashOf(size_t section, const char* text, size_t length)
+{
+    unsigned hash = 2166136261u ^ (unsigned)(section * 16777619u);
+    for (size_t i = 0; i < length; i++)
+        hash = (hash ^ (unsigned char)LowerOf(text[i])) * 16777619u;
+    return hash;
+}
+
+}  // namespace
+
+size_t CIniTextWriter::Store(const char* text, size_t length)
+{
+    const size_t at = m_store.size();
+    m_store.append(text, length);
+    return at;
+}
+
+bool CIniTextWriter::SameName(size_t stored, size_t storedLength, const char* name, size_t length) const
+{
+    if (storedLength != length)
+        return false;
+    const char* s = m_store.data() + stored;
+    for (size_t i = 0; i < length; i++) {
+        if (LowerOf(s[i]) != LowerOf(name[i]))
+            return false;
+    }
+    return true;
+}
+
+int CIniTextWriter::FindSection(const char* section, size_t length)
+{
+    // A save writes a section's keys one after another: the last section answers most asks.
+    if (m_lastSection >= 0) {
+        const CSection& last = m_sections[m_lastSection];
+        if (!last.removed && SameName(last.name, last.nameLength, section, length))
+            return m_lastSection;
+    }
+    auto found = m_index.find(LowerAscii(section));
+    if (found == m_index.end())
+        return -1;
+    m_lastSection = (int)found->second;
+    return m_lastSection;
+}
+
+size_t CIniTextWriter::KeySlot(size_t section, const char* key, size_t length, unsigned hash) const
+{
+    const size_t mask = m_slots.size() - 1;
+    for (size_t slot = hash & mask;; slot = (slot + 1) & mask) {
+        const unsigned held = m_slots[slot];
+        if (!held)
+            return slot;
+        const CKeyRef& ref = m_keyRefs[held - 1];
+        if (ref.hash == hash && ref.section == section) {
+            const CKey& k = m_sections[section].keys[ref.key];
+            if (SameName(k.name, k.nameLength, key, length))
+                return slot;
+        }
+    }
+}
+
+void CIniTextWriter::GrowKeyTable()
+{
+    std::vector<unsigned> slots(m_slots.empty() ? 1024 : m_slots.size() * 2, 0);
+    const size_t mask = slots.size() - 1;
+    for (size_t i = 0; i < m_keyRefs.size(); i++) {
+        size_t slot = m_keyRefs[i].hash & mask;
+        while (slots[slot])
+            slot = (slot + 1) & mask;
+        slots[slot] = (unsigned)(i + 1);
+    }
+    m_slots.swap(slots);
+}
+
 int CIniTextWriter::Write(const char* section, const char* key, const char* value)
 {
     if (!section)
         return 0;
-    const std::string sectionKey = LowerAscii(section);
-    auto found = m_index.find(sectionKey);
+    const size_t sectionLength = strlen(section);
+    int s = FindSection(section, sectionLength);
     if (!key) {
-        if (found != m_index.end()) {
-            m_sections[found->second].removed = true;
-            m_index.erase(found);
+        if (s >= 0) {
+            m_sections[s].removed = true;
+            m_index.erase(LowerAscii(section));
+            if (m_lastSection == s)
+                m_lastSection = -1;
         }
         return 1;
     }
-    if (found == m_index.end()) {
+    if (s < 0) {
         if (!value)
             return 1;
-        m_sections.push_back(CSection{section, {}, {}, false});
-        found = m_index.emplace(sectionKey, m_sections.size() - 1).first;
+        CSection added;
+        added.name = Store(section, sectionLength);
+        added.nameLength = sectionLength;
+        added.removed = false;
+        m_sections.push_back(std::move(added));
+        s = (int)m_sections.size() - 1;
+        m_index[LowerAscii(section)] = (size_t)s;
+        m_lastSection = s;
     }
-    CSection& s = m_sections[found->second];
-    const std::string keyKey = LowerAscii(key);
-    auto at = s.index.find(keyKey);
+    CSection& target = m_sections[s];
+    const size_t keyLength = strlen(key);
+    if ((m_keyRefs.size() + 1) * 2 > m_slots.size())
+        GrowKeyTable();
+    const unsigned hash = HashOf((size_t)s, key, keyLength);
+    const size_t slot = KeySlot((size_t)s, key, keyLength, hash);
+    CKey* held = m_slots[slot] ? &target.keys[m_keyRefs[m_slots[slot] - 1].key] : NULL;
+    if (held && held->removed)
+        held = NULL;  // a deleted key comes back at the end of its section
     if (!value) {
-        if (at != s.index.end()) {
-            s.keys[at->second].removed = true;
-            s.index.erase(at);
-        }
+        if (held)
+            held->removed = true;
         return 1;
     }
-    if (at != s.index.end()) {
-        s.keys[at->second].value = value;
+    const size_t valueLength = strlen(value);
+    if (held) {
+        held->value = Store(value, valueLength);
+        held->valueLength = valueLength;
         return 1;
     }
-    s.keys.push_back(CKey{key, value, false});
-    s.index.emplace(keyKey, s.keys.size() - 1);
+    CKey added;
+    added.name = Store(key, keyLength);
+    added.nameLength = keyLength;
+    added.value = Store(value, valueLength);
+    added.valueLength = valueLength;
+    added.removed = false;
+    target.keys.push_back(added);
+    if (m_slots[slot]) {
+        m_keyRefs[m_slots[slot] - 1].key = target.keys.size() - 1;
+    } else {
+        m_keyRefs.push_back(CKeyRef{(size_t)s, target.keys.size() - 1, hash});
+        m_slots[slot] = (unsigned)m_keyRefs.size();
+    }
     return 1;
 }
 
 std::string CIniTextWriter::GetText() const
 {
+    size_t total = 0;
+    for (const CSection& sec : m_sections) {
+        if (sec.removed)
+            continue;
+        total += sec.nameLength + 4;
+        for (const CKey& k : sec.keys)
+            total += k.removed ? 0 : k.nameLength + k.valueLength + 3;
+    }
     std::string text;
-    for (const CSection& s : m_sections) {
-        if (s.removed)
+    text.reserve(total);
+    const char* store = m_store.data();
+    for (const CSection& sec : m_sections) {
+        if (sec.removed)
             continue;
         text += '[';
-        text += s.name;
+        text.append(store + sec.name, sec.nameLength);
         text += "]\r\n";
-        for (const CKey& k : s.keys) {
+        for (const CKey& k : sec.keys) {
             if (k.removed)
                 continue;
-            text += k.name;
+            text.append(store + k.name, k.nameLength);
             text += '=';
-            text += k.value;
+            text.append(store + k.value, k.valueLength);
             text += "\r\n";
         }
     }

@@ -31,19 +31,37 @@ public:
     static CIniTextWriter* For(const char* file);
 
 private:
+    // Names and values live in one text store; a save of a big bar writes tens of thousands of
+    // keys, and a string or table node of its own for each made the save cost many times the
+    // write of its text.
     struct CKey {
-        std::string name, value;
+        size_t name, nameLength, value, valueLength;
         bool removed;
     };
     struct CSection {
-        std::string name;
+        size_t name, nameLength;
         std::vector<CKey> keys;
-        std::unordered_map<std::string, size_t> index;
         bool removed;
     };
+    size_t Store(const char* text, size_t length);
+    bool SameName(size_t stored, size_t storedLength, const char* name, size_t length) const;
+    int FindSection(const char* section, size_t length);
+    // The slot of the key in the key table: the one that holds it, or the empty one to take.
+    size_t KeySlot(size_t section, const char* key, size_t length, unsigned hash) const;
+    void GrowKeyTable();
+
     std::string m_filePath;
+    std::string m_store;
     std::vector<CSection> m_sections;
-    std::unordered_map<std::string, size_t> m_index;
+    std::unordered_map<std::string, size_t> m_index;  // lower-case section name -> live section
+    int m_lastSection = -1;
+    // Open addressing over (section, lower-case key): a slot holds 1 + the index into m_keyRefs.
+    std::vector<unsigned> m_slots;
+    struct CKeyRef {
+        size_t section, key;
+        unsigned hash;
+    };
+    std::vector<CKeyRef> m_keyRefs;
     CIniTextWriter* m_previous;
 };
 

@@ -3,6 +3,7 @@
 #include "support/safe_string.h"
 
 #include <cstring>
+#include <vector>
 
 namespace {
 
@@ -59,13 +60,52 @@ HMONITOR MonitorFromPointSafe(int x, int y)
     return g_monitorFromPoint(pt, MONITOR_DEFAULTTOPRIMARY);
 }
 
+namespace {
+
+struct CKeptMonitorInfo {
+    HMONITOR monitor;
+    DWORD size;
+    int ok;
+    MONITORINFOEXA info;
+};
+int g_monitorScopes = 0;
+std::vector<CKeptMonitorInfo> g_keptMonitorInfo;
+
+}  // namespace
+
+CMonitorInfoScope::CMonitorInfoScope() { g_monitorScopes++; }
+
+CMonitorInfoScope::~CMonitorInfoScope()
+{
+    if (--g_monitorScopes == 0)
+        g_keptMonitorInfo.clear();
+}
+
 int GetMonitorInfoSafe(HMONITOR monitor, MONITORINFO* info)
 {
     if (!info || !g_getMonitorInfo)
         return 0;
     if (info->cbSize == 0)
         info->cbSize = MONITOR_INFO_SIZE;
-    return g_getMonitorInfo(monitor, info) ? 1 : 0;
+    const DWORD size = info->cbSize;
+    if (!g_monitorScopes || size > sizeof(MONITORINFOEXA))
+        return g_getMonitorInfo(monitor, info) ? 1 : 0;
+    for (const CKeptMonitorInfo& kept : g_keptMonitorInfo) {
+        if (kept.monitor == monitor && kept.size == size) {
+            if (kept.ok)
+                memcpy(info, &kept.info, size);
+            return kept.ok;
+        }
+    }
+    const int ok = g_getMonitorInfo(monitor, info) ? 1 : 0;
+    CKeptMonitorInfo kept = {};
+    kept.monitor = monitor;
+    kept.size = size;
+    kept.ok = ok;
+    if (ok)
+        memcpy(&kept.info, info, size);
+    g_keptMonitorInfo.push_back(kept);
+    return ok;
 }
 
 int GetMonitorMetrics(HMONITOR monitor, int index)

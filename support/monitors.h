@@ -28,6 +28,16 @@ int HasMonitorApi();
 HMONITOR MonitorFromPointSafe(int x, int y);
 // GetMonitorInfoA; a record size of 0 becomes 40. 0 for a null record or without the function.
 int GetMonitorInfoSafe(HMONITOR monitor, MONITORINFO* info);
+// While one lives, each monitor is asked for its information once and the answers are kept: a
+// path that places several windows in one go (the desktop menu) asks many times, and under Wine
+// each ask is a round trip to the server. Nothing in such a path changes the monitors.
+class CMonitorInfoScope {
+public:
+    CMonitorInfoScope();
+    ~CMonitorInfoScope();
+    CMonitorInfoScope(const CMonitorInfoScope&) = delete;
+    CMonitorInfoScope& operator=(const CMonitorInfoScope&) = delete;
+};
 // Width (index 0) or height (index 1) of the monitor; GetSystemMetrics otherwise.
 int GetMonitorMetrics(HMONITOR monitor, int index);
 // Top-left corner of the monitor; (0, 0) when there is none or it cannot be read.

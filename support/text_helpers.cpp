@@ -49,8 +49,49 @@ std::string LowerAscii(const char* text)
 BOOL WriteIniInt(const char* section, const char* key, int value, const char* file)
 {
     char text[16];
-    SafeFormat(text, sizeof(text), "%d", value);
+    FormatDecimal(text, value);
     return WriteIniString(section, key, text, file);
+}
+
+void FormatDecimal(char* out, int value)
+{
+    char digits[12];
+    int n = 0;
+    unsigned magnitude = value < 0 ? 0u - (unsigned)value : (unsigned)value;
+    do {
+        digits[n++] = (char)('0' + magnitude % 10);
+        magnitude /= 10;
+    } while (magnitude);
+    if (value < 0)
+        *out++ = '-';
+    while (n)
+        *out++ = digits[--n];
+    *out = '\0';
+}
+
+void JoinKeyPieces(char* out, size_t outSize, const char* a, int hasFirst, int first, const char* b, int hasSecond,
+                   int second, const char* c)
+{
+    if (!out || !outSize)
+        return;
+    size_t at = 0;
+    auto put = [&](const char* text) {
+        for (; text && *text && at + 1 < outSize; text++)
+            out[at++] = *text;
+    };
+    char number[12];
+    put(a);
+    if (hasFirst) {
+        FormatDecimal(number, first);
+        put(number);
+    }
+    put(b);
+    if (hasSecond) {
+        FormatDecimal(number, second);
+        put(number);
+    }
+    put(c);
+    out[at] = '\0';
 }
 
 BOOL WritePrivateProfileInt(int value, const char* section, const char* key, const char* file)

@@ -16,5 +16,11 @@ BOOL WriteIniInt(const char* section, const char* key, int value, const char* fi
 BOOL WritePrivateProfileInt(int value, const char* section, const char* key, const char* file);
 // The text with A to Z made lower case: names that compare without case, as keys of a map.
 std::string LowerAscii(const char* text);
+// The pieces joined, cut to fit out (always ended): "%s%d%s%d%s" without the cost of a format.
+// A piece may be NULL; a number is written only when its flag is set.
+void JoinKeyPieces(char* out, size_t outSize, const char* a, int hasFirst, int first, const char* b, int hasSecond,
+                   int second, const char* c);
+// value in decimal, as "%d" writes it; out holds at least 12 characters.
+void FormatDecimal(char* out, int value);
 // The shared bold menu font, made on first use and kept for the life of the process.
 HFONT GetBoldMenuFont();

@@ -542,6 +542,16 @@ int DesktopMenu()
         GetWindowRect(menu, &rect);
     Check(rect.left >= 290 && rect.left <= 320 && rect.top >= 190 && rect.top <= 220,
           "the Desktop Menu opens at the cursor (" + std::to_string(rect.left) + " " + std::to_string(rect.top) + ")");
+    Check(menu && WaitFor([&] { return GetForegroundWindow() == menu; }), "the shown Desktop Menu is in front");
+    // A second right click hides it, and nothing brings the hidden menu to the front.
+    PostMessageA(main, rightClick, 0, 0);
+    Check(menu && WaitFor([&] { return !IsWindowVisible(menu); }), "a second right click hides the Desktop Menu");
+    DWORD_PTR answer = 0;
+    SendMessageTimeoutA(main, WM_NULL, 0, 0, SMTO_NORMAL, 5000, &answer);
+    Check(GetForegroundWindow() != menu, "the hidden Desktop Menu is not in front");
+    PostMessageA(main, rightClick, 0, 0);
+    Check(menu && WaitFor([&] { return IsWindowVisible(menu) != FALSE; }), "a third right click shows it again");
+    Check(menu && WaitFor([&] { return GetForegroundWindow() == menu; }), "the Desktop Menu shown again is in front");
     PostMessageA(main, WM_CLOSE, 0, 0);
     DWORD exitCode = 1;
     bool ended = WaitForExit(process, &exitCode);

@@ -411,6 +411,12 @@ int CVarnelMenuItem::UpdateTooltips(int bTextOnly)
 {
     if (!Bar || !Bar->ToolTipWindow || !Bar->Window)
         return 0;
+    // An item whose tip was never wanted has no tool: nothing could show, as with an empty rectangle.
+    if (!TooltipWanted && (!ToolTipOfTool || ToolTipOfTool != Bar->ToolTipWindow || ToolBarWindow != Bar->Window)) {
+        RemoveTool();
+        return 1;
+    }
+    AddTool();
     TOOLINFOA tool;
     memset(&tool, 0, sizeof(tool));
     tool.cbSize = TTTOOLINFOA_V2_SIZE;

@@ -31,10 +31,11 @@ void CVarnelMenuItem::BuildString(char* out, size_t outSize, const char* key)
 {
     if (!out)
         return;
+    // Saves build tens of thousands of keys: no format string for each.
     if (ParentIndex >= 0)
         SafeFormat(out, outSize, "Item%i.Item%i.%s", ParentIndex, Index, key ? key : "");
     else
-        SafeFormat(out, outSize, "Item%i.%s", Index, key ? key : "");
+        JoinKeyPieces(out, outSize, "Item", 1, Index, ".", 0, 0, key);
 }
 
 void CVarnelMenuItem::ReadKeys(HMENU parentMenu)
@@ -150,7 +151,7 @@ void CVarnelMenuItem::ReadMenuEntries()
     if (!highest)
         return;
     for (int n = 1; n <= MAX_MENU_ENTRIES; n++) {
-        CVarnelMenuItem entry(Bar, Section, n, PopupMenu, Index);
+        CVarnelMenuItem entry(Bar, Section, n, EntryMenu(), Index);
         if (entry.IsValid())
             continue;
         // An entry without its title does not hide the entries after it.
@@ -159,7 +160,7 @@ void CVarnelMenuItem::ReadMenuEntries()
         char entryPrefix[96];
         SafeFormat(entryPrefix, sizeof(entryPrefix), "%sItem%i.", prefix, n);
         if (raw.HasKeyWithPrefix(entryPrefix))
-            AppendMenuA(PopupMenu, MF_STRING, (UINT_PTR)entry.Action, "");
+            AppendMenuA(EntryMenu(), MF_STRING, (UINT_PTR)entry.Action, "");
     }
 }
 

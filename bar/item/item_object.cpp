@@ -29,6 +29,7 @@ void CVarnelMenuItem::SetDefaults()
     vkHotkey = vkHotkeyModifiers = 0;
     HotkeyId = 0;
     TooltipWanted = 0;
+    ToolTipOfTool = ToolBarWindow = NULL;
     ImageList = NULL;
     ImageIndex = 0;
     IsSectionAnchor = 0;
@@ -103,10 +104,9 @@ CVarnelMenuItem::CVarnelMenuItem(CVarnelMenuObject* bar, CVarnelMenuSection* sec
         return;
     UpdateParents(bar, section);
     SetState(ITEM_STATE_NORMAL, 0);
-    PopupMenu = CreatePopupMenu();
+    PopupMenu = DeferEntryMenus ? NULL : CreatePopupMenu();
     SetItemTitle(title, 0);
     Valid = 1;
-    AddTool();
 }
 
 CVarnelMenuItem::CVarnelMenuItem(CVarnelMenuObject* bar, CVarnelMenuSection* section, int index, HMENU parentMenu,
@@ -123,15 +123,14 @@ CVarnelMenuItem::CVarnelMenuItem(CVarnelMenuObject* bar, CVarnelMenuSection* sec
     UpdateParents(bar, section);
     Index = index;
     State = ITEM_STATE_NORMAL;
-    PopupMenu = CreatePopupMenu();
-    if (bar->LoadingSections && bar->IniReader) {
+    const int reading = bar->LoadingSections && bar->IniReader;
+    PopupMenu = (reading || DeferEntryMenus) ? NULL : CreatePopupMenu();
+    if (reading) {
         ReadKeys(parentMenu);
     } else {
         SetItemTitle("", 0);
         RefreshIcon();
     }
-    if (!parentMenu)
-        AddTool();
 }
 
 CVarnelMenuItem::CVarnelMenuItem(void*)
@@ -151,9 +150,21 @@ CVarnelMenuItem::CVarnelMenuItem(void*)
     Bare = 1;
 }
 
+int CVarnelMenuItem::DeferEntryMenus = 0;
+
+HMENU CVarnelMenuItem::EntryMenu()
+{
+    if (!PopupMenu && !Bare)
+        PopupMenu = CreatePopupMenu();
+    return PopupMenu;
+}
+
 void CVarnelMenuItem::AddTool()
 {
-    if (!Bar || !Bar->ToolTipWindow || !Bar->Window)
+    // A tool still in another bar's tooltip (the item moved) leaves it first.
+    if (ToolTipOfTool && (!Bar || ToolTipOfTool != Bar->ToolTipWindow || ToolBarWindow != Bar->Window))
+        RemoveTool();
+    if (ToolTipOfTool || !Bar || !Bar->ToolTipWindow || !Bar->Window)
         return;
     TOOLINFOA tool;
     memset(&tool, 0, sizeof(tool));
@@ -162,7 +173,26 @@ void CVarnelMenuItem::AddTool()
     tool.hwnd = Bar->Window;
     tool.uId = (UINT_PTR)this;
     tool.lpszText = LPSTR_TEXTCALLBACKA;
-    SendMessageA(Bar->ToolTipWindow, TTM_ADDTOOLA, 0, (LPARAM)&tool);
+    if (SendMessageA(Bar->ToolTipWindow, TTM_ADDTOOLA, 0, (LPARAM)&tool)) {
+        ToolTipOfTool = Bar->ToolTipWindow;
+        ToolBarWindow = Bar->Window;
+    }
+}
+
+void CVarnelMenuItem::RemoveTool()
+{
+    if (!ToolTipOfTool)
+        return;
+    // The tooltip goes with its bar window; a destroyed one holds nothing any more.
+    if (IsWindow(ToolTipOfTool)) {
+        TOOLINFOA tool;
+        memset(&tool, 0, sizeof(tool));
+        tool.cbSize = TTTOOLINFOA_V2_SIZE;
+        tool.hwnd = ToolBarWindow;
+        tool.uId = (UINT_PTR)this;
+        SendMessageA(ToolTipOfTool, TTM_DELTOOLA, 0, (LPARAM)&tool);
+    }
+    ToolTipOfTool = ToolBarWindow = NULL;
 }
 
 CVarnelMenuItem::~CVarnelMenuItem()
@@ -176,15 +206,8 @@ CVarnelMenuItem::~CVarnelMenuItem()
             Bar->KeyboardItem = NULL;
         if (Bar->HoverDelayItem == this)
             Bar->HoverDelayItem = NULL;
-        if (Bar->ToolTipWindow && Bar->Window) {
-            TOOLINFOA tool;
-            memset(&tool, 0, sizeof(tool));
-            tool.cbSize = TTTOOLINFOA_V2_SIZE;
-            tool.hwnd = Bar->Window;
-            tool.uId = (UINT_PTR)this;
-            SendMessageA(Bar->ToolTipWindow, TTM_DELTOOLA, 0, (LPARAM)&tool);
-        }
     }
+    RemoveTool();
     UnInitContextMenu();
     for (HWND page : PageWindows) {
         if (page && IsWindow(page))

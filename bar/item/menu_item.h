@@ -178,6 +178,10 @@ public:
     int vkHotkey, vkHotkeyModifiers;
     unsigned short HotkeyId;
     int TooltipWanted;
+    // The tooltip window and bar window the item's tool was added to (NULL: none yet). The tool
+    // joins when the tip is first wanted: a tooltip searches its tools one by one for each
+    // message, so a tool for every item of a big bar made its layout quadratic.
+    HWND ToolTipOfTool, ToolBarWindow;
     HIMAGELIST ImageList;
     int ImageIndex;
     int IsSectionAnchor;
@@ -188,6 +192,9 @@ public:
     int ZeroSize;
     int Valid;
     int Bare;
+    // The simple popup menu. Items read from a bar file and a section's own arrows and overflow
+    // item make it only when an entry is added (EntryMenu): under Wine each menu handle is a
+    // round trip to the server, and most items never list entries.
     HMENU PopupMenu;
     RECT ItemRect;
     char* Title;
@@ -252,6 +259,15 @@ protected:
     void ReadKeys(HMENU parentMenu);
     void ReadMenuEntries();
     void AddTool();
+    void RemoveTool();
+
+public:
+    // The simple popup menu, made on the first ask.
+    HMENU EntryMenu();
+    // While set, new items leave their simple popup menu to EntryMenu (the sections' own items).
+    static int DeferEntryMenus;
+
+protected:
     void SaveMenuEntries();
     // The standard commands (standard_commands.cpp).
     void RunStandardCommand(int action);

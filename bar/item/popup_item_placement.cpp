@@ -24,12 +24,10 @@ RECT BarRectOnMonitor(CVarnelMenuObject* bar)
 
 RECT MonitorScreen(CVarnelMenuObject* bar)
 {
-    RECT screen = {0, 0, GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN)};
-    if (bar && bar->MonitorSize.cx > 0 && bar->MonitorSize.cy > 0) {
-        screen.right = bar->MonitorSize.cx;
-        screen.bottom = bar->MonitorSize.cy;
-    }
-    return screen;
+    // The system is asked only when the bar knows no size of its monitor.
+    if (bar && bar->MonitorSize.cx > 0 && bar->MonitorSize.cy > 0)
+        return RECT{0, 0, bar->MonitorSize.cx, bar->MonitorSize.cy};
+    return RECT{0, 0, GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN)};
 }
 
 // The monitor's work area in the coordinates of that monitor.

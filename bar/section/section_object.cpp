@@ -13,6 +13,7 @@
 #include "editor/editor_services.h"
 #include "support/ini_section.h"
 #include "support/safe_string.h"
+#include "support/text_helpers.h"
 #include "support/window_helpers.h"
 
 void CVarnelMenuSection::SetDefaults()
@@ -147,6 +148,9 @@ void CVarnelMenuSection::MakeBuiltInItems()
     // The built-in items must not read keys of the file being loaded.
     const int loading = Bar->LoadingSections;
     Bar->LoadingSections = 0;
+    // They list no entries of their own.
+    const int defer = CVarnelMenuItem::DeferEntryMenus;
+    CVarnelMenuItem::DeferEntryMenus = 1;
     LeftArrowItem = new CVarnelMenuItem(Bar, this, "Left Arrow");
     LeftArrowItem->IsArrow = 1;
     RightArrowItem = new CVarnelMenuItem(Bar, this, "Right Arrow");
@@ -154,6 +158,7 @@ void CVarnelMenuSection::MakeBuiltInItems()
     OverflowItem = new CVarnelMenuItem_Popup(Bar, this, -1, 1);
     OverflowItem->Action = 1;
     OverflowItem->IsArrow = 1;
+    CVarnelMenuItem::DeferEntryMenus = defer;
     Bar->LoadingSections = loading;
 }
 
@@ -163,12 +168,14 @@ void GiveItemLinesToReader(const CRawIniSection& raw, const char* prefix, CIniSe
 {
     const size_t prefixLength = strlen(prefix);
     std::vector<char> text;
-    for (int i = 0; i < raw.GetLineCount(); i++) {
+    std::vector<int> lines;
+    raw.GetLinesWithPrefix(prefix, lines);
+    for (const int i : lines) {
         const char* key;
         size_t keyLength;
         const char* value;
         raw.GetLine(i, &key, &keyLength, &value);
-        if (keyLength < prefixLength || strncmp(key, prefix, prefixLength) != 0)
+        if (keyLength < prefixLength)
             continue;
         text.insert(text.end(), key, key + keyLength);
         text.push_back('=');
@@ -246,7 +253,7 @@ void CVarnelMenuSection::BuildString(char* out, size_t outSize, const char* suff
 {
     if (!out)
         return;
-    SafeFormat(out, outSize, "Section%i%s", Index, suffix ? suffix : "");
+    JoinKeyPieces(out, outSize, "Section", 1, Index, suffix, 0, 0, NULL);
 }
 
 void CVarnelMenuSection::BuildItemString(const char* prefix, char* out, size_t outSize, int n, const char* key)

@@ -52,7 +52,7 @@ TEST(BarDrag, DropFindsOnlyOurBarsOutsideCaptionedWindowsAndWidgets)
             SetWindowLongA(bar, GWL_STYLE, GetWindowLongA(bar, GWL_STYLE) | c.style);
         SetWindowPos(bar, HWND_TOPMOST, 200, 200, 80, 80, SWP_NOACTIVATE | SWP_SHOWWINDOW | SWP_FRAMECHANGED);
         if (!c.barProperty)
-            RemovePropA(bar, LV_MENU_OBJECT_PROP);
+            RemoveBarObjectOfWindow(bar);
         if (c.widgetProperty)
             SetPropA(bar, LV_QVWIDGET_PROP, bar);
         HWND child = c.childUnderPoint ? CreateWindowA("STATIC", "", WS_CHILD | WS_VISIBLE, 0, 0, 80, 80, bar, NULL,
@@ -66,7 +66,7 @@ TEST(BarDrag, DropFindsOnlyOurBarsOutsideCaptionedWindowsAndWidgets)
         if (child)
             DestroyWindow(child);
         RemovePropA(bar, LV_QVWIDGET_PROP);
-        SetPropA(bar, LV_MENU_OBJECT_PROP, object);
+        SetBarObjectOfWindow(bar, object);
         RemoveBarWindow(bar);
         object->Release();
         if (owner)

@@ -5,8 +5,10 @@
 #include <windows.h>
 #include <commctrl.h>
 
+#include <atomic>
 #include <cstring>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "app/skin_editor_bridge.h"
@@ -26,6 +28,8 @@
 namespace {
 
 UINT Msg(const char* name) { return RegisterWindowMessageA(name); }
+
+void CALLBACK EndMenuTimer(HWND, UINT, UINT_PTR, DWORD) { EndMenu(); }
 
 // A section that counts the messages it is given.
 class CCountingSection : public CVarnelMenuSection {
@@ -107,7 +111,9 @@ TEST_F(BarUserMessagesTest, MousehookQuestionIsAnsweredOnlyForAnAutohideBarAndAT
     struct Case {
         const char* name;
         int autohide;
-        int how;  // 0 send, 1 direct call (not a send), 2 post with a junk pointer
+        // 0 send, 1 direct call (not a send), 2 post with a junk pointer, 3 another thread's send,
+        // 4 a junk pointer posted and taken by a native menu's own message loop
+        int how;
         int expected;
     };
     const Case cases[] = {
@@ -115,6 +121,9 @@ TEST_F(BarUserMessagesTest, MousehookQuestionIsAnsweredOnlyForAnAutohideBarAndAT
         {"ordinary bar, sent", 0, 0, 0},
         {"autohide bar, called directly", 1, 1, 0},
         {"autohide bar, posted junk", 1, 2, 0},
+        {"autohide bar, sent from another thread", 1, 3, 0},
+        {"autohide bar, sent again after a post", 1, 0, 1},
+        {"autohide bar, posted junk during a menu", 1, 4, 0},
     };
     for (const Case& c : cases) {
         m_bar->UseAutohide = c.autohide;
@@ -124,9 +133,29 @@ TEST_F(BarUserMessagesTest, MousehookQuestionIsAnsweredOnlyForAnAutohideBarAndAT
             SendMessageA(m_bar->Window, question, (WPARAM)&answer, 0);
         else if (c.how == 1)
             m_bar->ProcessUserMessage(question, (WPARAM)&answer, 0);
-        else {
+        else if (c.how == 2) {
             PostMessageA(m_bar->Window, question, (WPARAM)0x1234, 0);
             PumpPosted();
+        } else if (c.how == 4) {
+            HWND menuOwner = CreateWindowA("STATIC", "menu owner", WS_POPUP, 0, 0, 10, 10, NULL, NULL, NULL, NULL);
+            HMENU menu = CreatePopupMenu();
+            AppendMenuA(menu, MF_STRING, 1, "Entry");
+            PostMessageA(m_bar->Window, question, (WPARAM)0x1234, 0);
+            SetTimer(menuOwner, 1, 150, EndMenuTimer);
+            TrackPopupMenu(menu, TPM_RETURNCMD, 100, 100, 0, menuOwner, NULL);
+            KillTimer(menuOwner, 1);
+            DestroyMenu(menu);
+            DestroyWindow(menuOwner);
+            PumpPosted();
+        } else {
+            std::atomic<bool> done(false);
+            const HWND window = m_bar->Window;
+            std::thread sender([&] {
+                SendMessageA(window, question, (WPARAM)&answer, 0);
+                done = true;
+            });
+            EXPECT_TRUE(lvtest::PumpUntil([&] { return done.load(); }, 5000)) << c.name;
+            sender.join();
         }
         EXPECT_EQ(c.expected, answer) << c.name;
         EXPECT_EQ(0, m_section->Count(question)) << c.name << ": no section sees it";

@@ -19,14 +19,20 @@ const char kText[] = "[Object]\r\nTitle=Bar\r\n; a comment\r\nWidth = 5\r\nQuote
                      "[Empty]\r\n"
                      "[Section1]\r\nItem1.Title=One\r\nitem1.type=Shortcut\r\n";
 
+// The NUL-ended strings of a system answer, up to the empty one.
+std::vector<std::string> ListOf(const std::vector<char>& text)
+{
+    std::vector<std::string> list;
+    for (const char* entry = text.data(); *entry; entry += strlen(entry) + 1)
+        list.push_back(entry);
+    return list;
+}
+
 std::vector<std::string> SystemLines(const std::string& path, const char* section)
 {
     std::vector<char> text(65536);
     GetPrivateProfileSectionA(section, text.data(), (DWORD)text.size(), path.c_str());
-    std::vector<std::string> lines;
-    for (const char* line = text.data(); *line; line += strlen(line) + 1)
-        lines.push_back(line);
-    return lines;
+    return ListOf(text);
 }
 
 }  // namespace
@@ -91,4 +97,84 @@ TEST(IniFileSections, SharedBySectionReaders)
     char title[32];
     shared.GetString("Title", title);
     EXPECT_STREQ("Other", title);
+}
+
+namespace {
+
+std::vector<std::string> SystemNames(const std::string& path)
+{
+    std::vector<char> text(65536);
+    GetPrivateProfileSectionNamesA(text.data(), (DWORD)text.size(), path.c_str());
+    return ListOf(text);
+}
+
+}  // namespace
+
+// A plain file is split in one go; whatever the split takes it must give exactly as the system's
+// reader does, and anything it is not sure of it leaves to the system.
+TEST(IniFileSections, PlainFilesSplitAsTheSystemReadsThemAndOthersAreLeftToIt)
+{
+    struct Case {
+        const char* name;
+        std::string text;
+        bool plain;
+    };
+    const Case cases[] = {
+        {"bar file", "[Object]\r\nTitle=Bar\r\nLastPos.x=10\r\n[Section1]\r\nItem1.Title=One\r\nItem1.Action=0\r\n", true},
+        {"line feeds only", "[Object]\nTitle=Bar\n[Section1]\nItem1.Title=One\n", true},
+        {"no last line end", "[Object]\r\nTitle=Bar", true},
+        {"empty values, = in values, blanks inside", "[A]\r\nKey=\r\nEq==x=y\r\nMy Key=a b\r\n", true},
+        {"repeated keys in order", "[A]\r\nDup=1\r\nDup=2\r\nOther=3\r\nDup=4\r\n", true},
+        {"empty lines and an empty section", "\r\n[A]\r\n\r\nK=v\r\n\r\n[Empty]\r\n\r\n[B]\r\nK=w\r\n", true},
+        {"quoted values stay as written", "[A]\r\nQ=\"x y\"\r\nS='z'\r\n", true},
+        {"empty file", "", true},
+        {"comment", "[A]\r\n; note\r\nK=v\r\n", false},
+        {"hash line", "[A]\r\n#K=v\r\n", false},
+        {"blanks around =", "[A]\r\nWidth = 5\r\n", false},
+        {"leading blank", "[A]\r\n  K=v\r\n", false},
+        {"trailing blank", "[A]\r\nK=v  \r\n", false},
+        {"tab", "[A]\r\nK=\tv\r\n", false},
+        {"line without =", "[A]\r\nLone\r\nK=v\r\n", false},
+        {"key before any section", "K=v\r\n[A]\r\nK=w\r\n", false},
+        {"repeated section", "[A]\r\nK=1\r\n[a]\r\nK=2\r\n", false},
+        {"text after the header", "[A] x\r\nK=v\r\n", false},
+        {"blank inside brackets", "[ A ]\r\nK=v\r\n", false},
+        {"empty key", "[A]\r\n=v\r\n", false},
+        {"lone carriage return", "[A]\rK=v\r\n", false},
+        {"byte order mark", "\xEF\xBB\xBF[A]\r\nK=v\r\n", false},
+        {"high bytes", "[A]\r\nK=caf\xE9\r\n", false},
+        {"NUL byte", std::string("[A]\r\nK=v\0w\r\n", 12), false},
+    };
+    lvtest::CTempFolder folder;
+    for (const Case& c : cases) {
+        const std::string path = folder.File("case.ini");
+        HANDLE file = CreateFileA(path.c_str(), GENERIC_WRITE, 0, NULL, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, NULL);
+        ASSERT_NE(INVALID_HANDLE_VALUE, file);
+        DWORD written = 0;
+        WriteFile(file, c.text.data(), (DWORD)c.text.size(), &written, NULL);
+        CloseHandle(file);
+
+        CPlainIniSplit split;
+        const bool plain = SplitPlainIniText(c.text.data(), c.text.size(), &split);
+        EXPECT_EQ(c.plain, plain) << c.name;
+        if (plain) {
+            EXPECT_EQ(SystemNames(path), split.names) << c.name;
+            ASSERT_EQ(split.names.size(), split.sections.size()) << c.name;
+            for (size_t n = 0; n < split.names.size(); n++) {
+                std::vector<std::string> lines(split.sections[n]->lines.begin(), split.sections[n]->lines.end());
+                EXPECT_EQ(SystemLines(path, split.names[n].c_str()), lines) << c.name << " [" << split.names[n] << "]";
+            }
+        }
+        // Plain or not, the sections answer as the system does.
+        CIniFileSections sections(path.c_str());
+        const std::vector<std::string> names = SystemNames(path);
+        ASSERT_EQ((int)names.size(), sections.GetSectionCount()) << c.name;
+        for (const std::string& name : names) {
+            const CIniSectionText* text = sections.Find(name.c_str());
+            ASSERT_NE(nullptr, text) << c.name << " [" << name << "]";
+            std::vector<std::string> lines(text->lines.begin(), text->lines.end());
+            EXPECT_EQ(SystemLines(path, name.c_str()), lines) << c.name << " [" << name << "]";
+        }
+        EXPECT_EQ(nullptr, sections.Find("Missing")) << c.name;
+    }
 }

@@ -39,7 +39,20 @@ std::string ReadBack(const std::string& path)
 
 TEST(IniTextWriter, GivesTheFileTheSystemWriterGives)
 {
+    // Many keys, written again and deleted out of order: the writer's tables grow on the way.
+    static std::vector<std::string> names;
+    names.clear();
+    for (int n = 0; n < 3000; n++)
+        names.push_back("Item" + std::to_string(n) + ".Title");
+    std::vector<CWrite> many;
+    for (int n = 0; n < 3000; n++)
+        many.push_back({n % 3 ? "Big" : "Other", names[n].c_str(), n % 2 ? "odd" : "even"});
+    for (int n = 0; n < 3000; n += 7)
+        many.push_back({n % 3 ? "big" : "OTHER", names[n].c_str(), n % 5 ? "again" : NULL});
+    for (int n = 0; n < 3000; n += 35)
+        many.push_back({n % 3 ? "Big" : "Other", names[n].c_str(), "back"});
     const std::vector<std::vector<CWrite>> cases = {
+        many,
         {{"Object", "Title", "Bar"}, {"Object", "Alpha", "200"}},
         // A key written again keeps its place; names compare without case.
         {{"S1", "A", "1"}, {"S1", "B", "2"}, {"s1", "a", "3"}, {"S2", "C", "4"}},

@@ -168,3 +168,30 @@ TEST(AppBar, NotificationsOfTheShell)
     EXPECT_NE(0, GetWindowLongA(window, GWL_EXSTYLE) & WS_EX_TOPMOST);
     DestroyWindow(window);
 }
+
+TEST(Monitors, AScopeKeepsTheAnswersItGaveAndGivesTheSystemsOwn)
+{
+    InitMonitorApi();
+    HMONITOR monitor = MonitorFromPointSafe(0, 0);
+    ASSERT_NE(nullptr, monitor);
+    MONITORINFOEXA direct = {};
+    direct.cbSize = sizeof(direct);
+    ASSERT_TRUE(GetMonitorInfoSafe(monitor, &direct));
+    {
+        CMonitorInfoScope scope;
+        for (int ask = 0; ask < 2; ask++) {
+            MONITORINFOEXA kept = {};
+            kept.cbSize = sizeof(kept);
+            ASSERT_TRUE(GetMonitorInfoSafe(monitor, &kept)) << ask;
+            EXPECT_EQ(0, memcmp(&direct, &kept, sizeof(kept))) << ask;
+            MONITORINFO plain = {};
+            plain.cbSize = MONITOR_INFO_SIZE;
+            ASSERT_TRUE(GetMonitorInfoSafe(monitor, &plain)) << ask;
+            EXPECT_TRUE(EqualRect(&direct.rcMonitor, &plain.rcMonitor)) << ask;
+            EXPECT_TRUE(EqualRect(&direct.rcWork, &plain.rcWork)) << ask;
+        }
+        MONITORINFO none = {};
+        none.cbSize = MONITOR_INFO_SIZE;
+        EXPECT_FALSE(GetMonitorInfoSafe((HMONITOR)0x7777, &none)) << "an unknown monitor";
+    }
+}
