@@ -1,6 +1,6 @@
 // Desktop menu figures: the time from posting "LV Desktop Right Click" to the default theme's
 // Desktop Menu shown and painted, beside the time a native TrackPopupMenu menu with the same
-// titles takes to appear, and their ratio.
+// rows takes to appear, and their ratio.
 #include "bench.h"
 
 #include <cstdio>
@@ -156,23 +156,47 @@ DWORD WINAPI WatchNativeMenu(void* parameter)
     return 0;
 }
 
-HMENU MakeNativeMenu()
+// A native menu of the rows the Desktop Menu's bar file lists, in its order: a titled item is an
+// entry (one that opens a folder popup gets a submenu), a separator a separator, and a Folder
+// section one entry, as it shows "(Empty)" to a new user. The figures then compare like with like.
+HMENU MakeNativeMenu(const std::string& barFile)
 {
-    HMENU programs = CreatePopupMenu();
-    AppendMenuA(programs, MF_STRING, 11, "Accessories");
-    AppendMenuA(programs, MF_STRING, 12, "Games");
-    AppendMenuA(programs, MF_STRING, 13, "Startup");
     HMENU menu = CreatePopupMenu();
-    AppendMenuA(menu, MF_POPUP, (UINT_PTR)programs, "Programs");
-    AppendMenuA(menu, MF_STRING, 2, "Documents");
-    AppendMenuA(menu, MF_SEPARATOR, 0, NULL);
-    AppendMenuA(menu, MF_STRING, 4, "Settings");
+    UINT id = 1;
+    for (int s = 1; s < 100; s++) {
+        char section[16], key[64], text[256];
+        snprintf(section, sizeof(section), "Section%d", s);
+        if (!GetPrivateProfileStringA(section, "Properties.Type", "", text, sizeof(text), barFile.c_str()))
+            break;
+        if (!strcmp(text, "Folder")) {
+            AppendMenuA(menu, MF_STRING, id++, "(Empty)");
+            continue;
+        }
+        for (int i = 1; i < 100; i++) {
+            snprintf(key, sizeof(key), "Item%d.Separator", i);
+            if (GetPrivateProfileIntA(section, key, 0, barFile.c_str())) {
+                AppendMenuA(menu, MF_SEPARATOR, 0, NULL);
+                continue;
+            }
+            snprintf(key, sizeof(key), "Item%d.Title", i);
+            if (!GetPrivateProfileStringA(section, key, "", text, sizeof(text), barFile.c_str()))
+                break;
+            snprintf(key, sizeof(key), "Item%d.Folder.UsePopup", i);
+            if (GetPrivateProfileIntA(section, key, 0, barFile.c_str())) {
+                HMENU sub = CreatePopupMenu();
+                AppendMenuA(sub, MF_STRING, id++, "(Empty)");
+                AppendMenuA(menu, MF_POPUP, (UINT_PTR)sub, text);
+            } else {
+                AppendMenuA(menu, MF_STRING, id++, text);
+            }
+        }
+    }
     return menu;
 }
 
-void TimeNativeMenu(HWND owner, CFigures* visible, CFigures* painted)
+void TimeNativeMenu(HWND owner, const std::string& barFile, CFigures* visible, CFigures* painted)
 {
-    HMENU menu = MakeNativeMenu();
+    HMENU menu = MakeNativeMenu(barFile);
     for (int round = 0; round <= ROUNDS; ++round) {
         CMenuWatch watch = {owner, GetCurrentThreadId(), 0, -1, -1};
         SetForegroundWindow(owner);
@@ -205,7 +229,7 @@ void RunDesktopMenuBench(CBenchReport& report)
     }
     CFigures ownVisible, ownPainted, nativeVisible, nativePainted;
     TimeSkinnedMenu(made, &ownVisible, &ownPainted);
-    TimeNativeMenu(made.owner, &nativeVisible, &nativePainted);
+    TimeNativeMenu(made.owner, std::string(module) + "\\Bars\\DesktopMenu.lvbar", &nativeVisible, &nativePainted);
     FreeSkinnedMenu(&made);
 
     ownVisible.Report(report, "desktop menu: right click to Desktop Menu shown");

@@ -2,7 +2,7 @@
 //   lvtimer desktop <rounds> <file>  inside a Wine desktop: starts Lunavex.exe from this folder,
 //       posts "LV Desktop Right Click" to its main window and times until the "Desktop Menu"
 //       window is visible, round after round; then times a native TrackPopupMenu menu of the
-//       same titles in a window of its own; then ends Lunavex.
+//       same rows (read from its bar file) in a window of its own; then ends Lunavex.
 //   lvtimer start <rounds> <file>  times starting Lunavex.exe until its "Quick Bar" is visible
 //       and painted, and from WM_CLOSE until the process has ended, beside the same for
 //       "lvtimer plain", a plain program of one window.
@@ -185,6 +185,44 @@ LRESULT CALLBACK NativeOwnerProc(HWND window, UINT message, WPARAM wParam, LPARA
     return DefWindowProcA(window, message, wParam, lParam);
 }
 
+// A native menu of the rows the Desktop Menu's bar file lists, in its order: a titled item is an
+// entry (one that opens a folder popup gets a submenu), a separator a separator, and a Folder
+// section one entry, as it shows "(Empty)" to a new user. The figures then compare like with like.
+HMENU MakeNativeMenu(const std::string& barFile)
+{
+    HMENU menu = CreatePopupMenu();
+    UINT id = 1;
+    for (int s = 1; s < 100; s++) {
+        char section[16], key[64], text[256];
+        snprintf(section, sizeof(section), "Section%d", s);
+        if (!GetPrivateProfileStringA(section, "Properties.Type", "", text, sizeof(text), barFile.c_str()))
+            break;
+        if (!strcmp(text, "Folder")) {
+            AppendMenuA(menu, MF_STRING, id++, "(Empty)");
+            continue;
+        }
+        for (int i = 1; i < 100; i++) {
+            snprintf(key, sizeof(key), "Item%d.Separator", i);
+            if (GetPrivateProfileIntA(section, key, 0, barFile.c_str())) {
+                AppendMenuA(menu, MF_SEPARATOR, 0, NULL);
+                continue;
+            }
+            snprintf(key, sizeof(key), "Item%d.Title", i);
+            if (!GetPrivateProfileStringA(section, key, "", text, sizeof(text), barFile.c_str()))
+                break;
+            snprintf(key, sizeof(key), "Item%d.Folder.UsePopup", i);
+            if (GetPrivateProfileIntA(section, key, 0, barFile.c_str())) {
+                HMENU sub = CreatePopupMenu();
+                AppendMenuA(sub, MF_STRING, id++, "(Empty)");
+                AppendMenuA(menu, MF_POPUP, (UINT_PTR)sub, text);
+            } else {
+                AppendMenuA(menu, MF_STRING, id++, text);
+            }
+        }
+    }
+    return menu;
+}
+
 void TimeNativeMenu(int rounds, CFigures* figures)
 {
     WNDCLASSA wc = {};
@@ -194,14 +232,7 @@ void TimeNativeMenu(int rounds, CFigures* figures)
     RegisterClassA(&wc);
     HWND owner = CreateWindowExA(WS_EX_TOOLWINDOW, wc.lpszClassName, "", WS_POPUP, 0, 0, 10, 10, NULL, NULL,
                                  wc.hInstance, NULL);
-    HMENU programs = CreatePopupMenu();
-    AppendMenuA(programs, MF_STRING, 11, "Accessories");
-    AppendMenuA(programs, MF_STRING, 12, "Games");
-    HMENU menu = CreatePopupMenu();
-    AppendMenuA(menu, MF_POPUP, (UINT_PTR)programs, "Programs");
-    AppendMenuA(menu, MF_STRING, 2, "Documents");
-    AppendMenuA(menu, MF_SEPARATOR, 0, NULL);
-    AppendMenuA(menu, MF_STRING, 4, "Settings");
+    HMENU menu = MakeNativeMenu(OwnFolder() + "Bars\\DesktopMenu.lvbar");
     for (int round = 0; round <= rounds; round++) {
         CNativeWatch watch = {owner, GetCurrentThreadId(), 0, -1};
         SetForegroundWindow(owner);
