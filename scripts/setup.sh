@@ -4,7 +4,7 @@ set -euo pipefail
 
 need=()
 have_pkg() { dpkg-query -W -f='${Status}' "$1" 2>/dev/null | grep -q 'install ok installed'; }
-for pkg in cmake make g++-mingw-w64-i686 libz-mingw-w64-dev googletest wine wine32:i386 wine64 xvfb xauth xdotool imagemagick unzip; do
+for pkg in cmake make g++-mingw-w64-i686 libz-mingw-w64-dev googletest wine wine32:i386 wine64 xvfb xauth xdotool imagemagick unzip python3; do
   have_pkg "$pkg" || need+=("$pkg")
 done
 [ ${#need[@]} -eq 0 ] && exit 0
