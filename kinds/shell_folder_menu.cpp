@@ -69,7 +69,8 @@ int IsLiveShellFolderMenu(const void* menu)
 }
 
 CShellFolderMenu::CShellFolderMenu(int firstId)
-    : CIconMenu(firstId), m_folder(NULL), m_folderList(NULL), m_secondFolder(NULL), m_secondList(NULL)
+    : CIconMenu(firstId), m_folder(NULL), m_folderList(NULL), m_secondFolder(NULL), m_secondList(NULL),
+      m_entryLimit(0)
 {
     SetCallbacks(GetShellEntryIcon, FreeShellEntry, CompareShellEntries);
     LiveMenus().push_back(this);
@@ -194,7 +195,7 @@ std::string MergeKey(const char* name, int folder)
 }  // namespace
 
 int CShellFolderMenu::FillSortedInto(HMENU menu, IShellFolder* folder, LPCITEMIDLIST list, IShellFolder* second,
-                                     LPCITEMIDLIST secondList)
+                                     LPCITEMIDLIST secondList, size_t limit)
 {
     // Entries are merged, sorted and then appended once each: sorting a menu in place reads and
     // writes every entry again, which for a folder of thousands is most of the time it takes.
@@ -246,6 +247,15 @@ int CShellFolderMenu::FillSortedInto(HMENU menu, IShellFolder* folder, LPCITEMID
         }
     }
     std::stable_sort(pending.begin(), pending.end(), PendingBefore);
+    // Past the limit nothing shows them: a native menu takes each append at a cost.
+    if (limit && pending.size() > limit) {
+        for (size_t i = limit; i < pending.size(); i++) {
+            IconMenuRecord record = {};
+            record.Data = pending[i].entry;
+            FreeShellEntry(&record);
+        }
+        pending.resize(limit);
+    }
     for (CPendingEntry& item : pending) {
         IconMenuRecord record;
         record.ImageIndex = -1;
@@ -265,7 +275,8 @@ int CShellFolderMenu::FillFromFolders(HMENU menu, IShellFolder* folder, LPCITEMI
         return 0;
     // Entries that were there already take their places among the new ones.
     const int hadEntries = GetMenuItemCount(menu) > 0;
-    FillSortedInto(menu, folder, list, second, secondList);
+    // Entries already there sort among all the new ones, so the limit holds only for a new fill.
+    FillSortedInto(menu, folder, list, second, secondList, hadEntries ? 0 : (size_t)m_entryLimit);
     if (hadEntries)
         SortItems(menu, -1, -1);
     return 1;
