@@ -40,7 +40,7 @@ const char* const PINNED_PREFIX = "Pinned Shortcut #";
 const char* const PINNED_SEPARATOR = "*?*?";
 const char* const MSG_FULL_REFRESH = "Folder - FullRefresh";
 const char* const MSG_REMOVE_ITEM_DELAY = "Remove Item Delay";
-enum { PINNED_MAX = 10, FOLDER_POSITIONS = 500, RECENT_FIT_CANDIDATES = 100 };
+enum { PINNED_MAX = 10, FOLDER_POSITIONS = FOLDER_ENTRIES_SHOWN, RECENT_FIT_CANDIDATES = 100 };
 
 char PinnedKeyPath[MAX_PATH];
 
@@ -269,6 +269,7 @@ void CVarnelMenuSection_Folder::MakeShellMenu(const char* folder)
         menu->Release();
         return;
     }
+    menu->SetEntryLimit(FOLDER_POSITIONS);
     menu->Build();
     ShellMenu = menu;
     MenuHandle = menu->GetMenu();
@@ -291,7 +292,12 @@ void CVarnelMenuSection_Folder::RemoveEntries()
 
 CVarnelMenuItem_Shortcut* CVarnelMenuSection_Folder::NewEntry()
 {
+    // An entry's own menu is made when something asks for it: making one per entry costs a
+    // system call each, and a listing makes hundreds of entries.
+    const int defer = CVarnelMenuItem::DeferEntryMenus;
+    CVarnelMenuItem::DeferEntryMenus = 1;
     CVarnelMenuItem_Shortcut* entry = new (std::nothrow) CVarnelMenuItem_Shortcut(Bar, this);
+    CVarnelMenuItem::DeferEntryMenus = defer;
     if (!entry)
         return NULL;
     if (Properties.DefaultIconSize > 0)
@@ -740,6 +746,7 @@ void CVarnelMenuSection_Folder::FullRefresh()
                 menu->SetSecondFolder(second, secondList);
             folder = second = NULL;
             folderList = secondList = NULL;
+            menu->SetEntryLimit(FOLDER_POSITIONS);
             menu->Build();
             ShellMenu = menu;
             MenuHandle = menu->GetMenu();

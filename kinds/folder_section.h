@@ -18,6 +18,8 @@ enum {
     FOLDER_CMD_SORT_BY_NAME = 1002,
     FOLDER_CONFIGURE_BUFFER_SIZE = 270,
     FOLDER_PAGE_TIMER_ID = 200,
+    // A folder listing shows at most this many entries.
+    FOLDER_ENTRIES_SHOWN = 500,
 };
 
 extern const char FOLDER_EXPANDER_TITLE[];  // "Click to show all shortcuts!"

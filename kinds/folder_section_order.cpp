@@ -175,7 +175,12 @@ int CVarnelMenuSection_Folder::SortFolderSection()
     if (!GetMenuOrderValueName(name, sizeof(name)))
         return 0;
     const int count = GetNumOfItems();
-    if (count > 1)
+    // A listing comes in name order already: when every neighbour is strictly in order the sort
+    // could only give the same order, and checking costs one comparison an entry.
+    int ordered = 1;
+    for (int i = 1; i < count && ordered; i++)
+        ordered = CompareFolderItems(&Items[i - 1], &Items[i]) < 0;
+    if (count > 1 && !ordered)
         qsort(Items, (size_t)count, sizeof(Items[0]), CompareFolderItems);
     // A fill lays the bar out once it is done.
     if (!m_filling)

@@ -69,7 +69,8 @@ int IsLiveShellFolderMenu(const void* menu)
 }
 
 CShellFolderMenu::CShellFolderMenu(int firstId)
-    : CIconMenu(firstId), m_folder(NULL), m_folderList(NULL), m_secondFolder(NULL), m_secondList(NULL)
+    : CIconMenu(firstId), m_folder(NULL), m_folderList(NULL), m_secondFolder(NULL), m_secondList(NULL),
+      m_entryLimit(0)
 {
     SetCallbacks(GetShellEntryIcon, FreeShellEntry, CompareShellEntries);
     LiveMenus().push_back(this);
@@ -164,23 +165,88 @@ namespace {
 struct CPendingEntry {
     std::string name;
     ShellEntryData* entry;
+    std::string sortKey;  // the name's sort key, as the names' comparison orders them
+    size_t read;          // its place in the listing
 };
+
+// Drives first by letter, then entries with no file-system path, then folders: -1, 0 or 1.
+int CompareEntryKinds(const ShellEntryData* left, const ShellEntryData* right)
+{
+    if ((left->DriveLetter != 0) != (right->DriveLetter != 0))
+        return left->DriveLetter ? -1 : 1;
+    if (left->DriveLetter && left->DriveLetter != right->DriveLetter)
+        return left->DriveLetter < right->DriveLetter ? -1 : 1;
+    if (left->NoFileSystemPath != right->NoFileSystemPath)
+        return left->NoFileSystemPath ? -1 : 1;
+    const int leftFolder = left->OwnFolder != NULL, rightFolder = right->OwnFolder != NULL;
+    if (leftFolder != rightFolder)
+        return leftFolder ? -1 : 1;
+    return 0;
+}
 
 // The order CompareShellEntries gives entries in a menu, for entries not yet in one.
 bool PendingBefore(const CPendingEntry& a, const CPendingEntry& b)
 {
-    const ShellEntryData* left = a.entry;
-    const ShellEntryData* right = b.entry;
-    if ((left->DriveLetter != 0) != (right->DriveLetter != 0))
-        return left->DriveLetter != 0;
-    if (left->DriveLetter && left->DriveLetter != right->DriveLetter)
-        return left->DriveLetter < right->DriveLetter;
-    if (left->NoFileSystemPath != right->NoFileSystemPath)
-        return left->NoFileSystemPath != 0;
-    const int leftFolder = left->OwnFolder != NULL, rightFolder = right->OwnFolder != NULL;
-    if (leftFolder != rightFolder)
-        return leftFolder;
+    const int kinds = CompareEntryKinds(a.entry, b.entry);
+    if (kinds)
+        return kinds < 0;
     return lstrcmpiA(a.name.c_str(), b.name.c_str()) < 0;
+}
+
+bool PendingKeyBefore(const CPendingEntry& a, const CPendingEntry& b)
+{
+    const int kinds = CompareEntryKinds(a.entry, b.entry);
+    if (kinds)
+        return kinds < 0;
+    return a.sortKey < b.sortKey;
+}
+
+// 1 when pending is in the order a stable sort with PendingBefore gives: ordered, and entries
+// that compare equal in the order they were read.
+int InNameOrder(const std::vector<CPendingEntry>& pending)
+{
+    for (size_t i = 1; i < pending.size(); i++) {
+        const CPendingEntry& a = pending[i - 1];
+        const CPendingEntry& b = pending[i];
+        const int kinds = CompareEntryKinds(a.entry, b.entry);
+        if (kinds > 0)
+            return 0;
+        if (kinds < 0)
+            continue;
+        const int names = lstrcmpiA(a.name.c_str(), b.name.c_str());
+        if (names > 0 || (names == 0 && a.read > b.read))
+            return 0;
+    }
+    return 1;
+}
+
+// Sorts the entries as PendingBefore orders them. Thousands of names compared with each other
+// cost a locale comparison each time; sort keys made once per name compare as bytes. The
+// result is checked with one name comparison per neighbour, and sorted by the names themselves
+// should any pair disagree.
+void SortPending(std::vector<CPendingEntry>& pending)
+{
+    const LCID locale = GetThreadLocale();
+    int keyed = 1;
+    for (size_t i = 0; i < pending.size(); i++) {
+        pending[i].read = i;
+        char key[1024];
+        const int length =
+            LCMapStringA(locale, LCMAP_SORTKEY | NORM_IGNORECASE, pending[i].name.c_str(), -1, key, (int)sizeof(key));
+        if (length <= 0) {
+            keyed = 0;
+            break;
+        }
+        pending[i].sortKey.assign(key, (size_t)length);
+    }
+    if (keyed) {
+        std::stable_sort(pending.begin(), pending.end(), PendingKeyBefore);
+        if (InNameOrder(pending))
+            return;
+        std::sort(pending.begin(), pending.end(),
+                  [](const CPendingEntry& a, const CPendingEntry& b) { return a.read < b.read; });
+    }
+    std::stable_sort(pending.begin(), pending.end(), PendingBefore);
 }
 
 std::string MergeKey(const char* name, int folder)
@@ -194,7 +260,7 @@ std::string MergeKey(const char* name, int folder)
 }  // namespace
 
 int CShellFolderMenu::FillSortedInto(HMENU menu, IShellFolder* folder, LPCITEMIDLIST list, IShellFolder* second,
-                                     LPCITEMIDLIST secondList)
+                                     LPCITEMIDLIST secondList, size_t limit)
 {
     // Entries are merged, sorted and then appended once each: sorting a menu in place reads and
     // writes every entry again, which for a folder of thousands is most of the time it takes.
@@ -242,10 +308,19 @@ int CShellFolderMenu::FillSortedInto(HMENU menu, IShellFolder* folder, LPCITEMID
             entry->OwnFolder = own;
             if (which == 0 && !byName.count(key))
                 byName[key] = pending.size();
-            pending.push_back({read.Name, entry});
+            pending.push_back({read.Name, entry, std::string(), 0});
         }
     }
-    std::stable_sort(pending.begin(), pending.end(), PendingBefore);
+    SortPending(pending);
+    // Past the limit nothing shows them: a native menu takes each append at a cost.
+    if (limit && pending.size() > limit) {
+        for (size_t i = limit; i < pending.size(); i++) {
+            IconMenuRecord record = {};
+            record.Data = pending[i].entry;
+            FreeShellEntry(&record);
+        }
+        pending.resize(limit);
+    }
     for (CPendingEntry& item : pending) {
         IconMenuRecord record;
         record.ImageIndex = -1;
@@ -265,7 +340,8 @@ int CShellFolderMenu::FillFromFolders(HMENU menu, IShellFolder* folder, LPCITEMI
         return 0;
     // Entries that were there already take their places among the new ones.
     const int hadEntries = GetMenuItemCount(menu) > 0;
-    FillSortedInto(menu, folder, list, second, secondList);
+    // Entries already there sort among all the new ones, so the limit holds only for a new fill.
+    FillSortedInto(menu, folder, list, second, secondList, hadEntries ? 0 : (size_t)m_entryLimit);
     if (hadEntries)
         SortItems(menu, -1, -1);
     return 1;

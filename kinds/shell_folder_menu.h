@@ -48,6 +48,9 @@ public:
     IShellFolder* GetFolder() const { return m_folder; }
     LPCITEMIDLIST GetFolderPidl() const { return m_folderList; }
     IShellFolder* GetSecondFolder() const { return m_secondFolder; }
+    // A fill appends only the first limit entries of the sorted listing (0: all); for a menu that
+    // feeds a bar section, which shows no more than that many.
+    void SetEntryLimit(int limit) { m_entryLimit = limit > 0 ? limit : 0; }
 
     // Fills the top menu from both folders.
     int Build();
@@ -64,12 +67,13 @@ public:
 private:
     // Appends the entries of both folders, merged and in order.
     int FillSortedInto(HMENU menu, IShellFolder* folder, LPCITEMIDLIST list, IShellFolder* second,
-                       LPCITEMIDLIST secondList);
+                       LPCITEMIDLIST secondList, size_t limit);
 
     IShellFolder* m_folder;
     LPITEMIDLIST m_folderList;
     IShellFolder* m_secondFolder;
     LPITEMIDLIST m_secondList;
+    int m_entryLimit;
 };
 
 // The callbacks the shell folder menu gives its base.

@@ -164,6 +164,7 @@ int CVarnelMenuItem_Shortcut::OpenFolderPopup(int bFromHover)
     ShellMenu = menu;
     menu->Clear();
     menu->SetFolder(Target);
+    menu->SetEntryLimit(FOLDER_ENTRIES_SHOWN);
     menu->Build();
     MenuHandle = menu->GetMenu();
 

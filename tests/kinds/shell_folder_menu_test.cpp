@@ -209,6 +209,41 @@ TEST(ShellFolderMenu, AMadeTreeListsFoldersFirstThenByName)
     EXPECT_EQ(0, menu->Release());
 }
 
+// Names that a locale orders apart from their bytes (case, marks, a hyphen, an apostrophe,
+// digits, an accented letter) come in the order the names' own comparison gives, names that
+// compare equal in the order they were made; a limit keeps the first of that order only.
+TEST(ShellFolderMenu, NamesSortAsTheirComparisonOrdersThemAndALimitKeepsTheFirst)
+{
+    const std::vector<std::string> names = {"co-op.txt", "coop.txt", "Coop2.txt", "co op.txt", "it's.txt",
+                                            "its.txt",   "10.txt",   "9.txt",     "_under.txt", "\xC9" "cole.txt",
+                                            "Ecole.txt", "ecolf.txt", "b.txt",    "B2.txt",    "a.txt"};
+    lvtest::CTempFolder folder;
+    for (const std::string& name : names)
+        folder.Write(name.c_str(), "x");
+    std::vector<std::string> all;
+    for (int limit : {0, 4}) {
+        CShellFolderMenu* menu = new CShellFolderMenu(1);
+        ASSERT_EQ(1, menu->SetFolder(folder.Path().c_str()));
+        menu->SetEntryLimit(limit);
+        ASSERT_EQ(1, menu->Build());
+        HMENU top = menu->GetMenu();
+        if (!limit) {
+            ASSERT_EQ((int)names.size(), GetMenuItemCount(top));
+            for (int i = 0; i < GetMenuItemCount(top); i++)
+                all.push_back(EntryText(top, i));
+            for (size_t i = 1; i < all.size(); i++)
+                EXPECT_LE(lstrcmpiA(all[i - 1].c_str(), all[i].c_str()), 0) << all[i - 1] << " / " << all[i];
+        } else {
+            ASSERT_EQ(limit, GetMenuItemCount(top));
+            for (int i = 0; i < limit; i++) {
+                EXPECT_EQ(all[(size_t)i], EntryText(top, i));
+                EXPECT_NE(nullptr, EntryAt(*menu, top, i));
+            }
+        }
+        EXPECT_EQ(0, menu->Release());
+    }
+}
+
 TEST(ShellFolderMenu, ChoosingTheProgramStartsIt)
 {
     CMadeTree tree;
