@@ -30,12 +30,25 @@ CIniTextWriter::~CIniTextWriter()
     }
 }
 
+namespace {
+
+// Every key of a save asks For with the same path: a loop of our own costs less than a call out.
+inline bool SameText(const char* a, const char* b)
+{
+    for (; *a == *b; a++, b++)
+        if (!*a)
+            return true;
+    return false;
+}
+
+}  // namespace
+
 CIniTextWriter* CIniTextWriter::For(const char* file)
 {
     if (!file || !file[0])
         return NULL;
     for (CIniTextWriter* w = g_collecting; w; w = w->m_previous)
-        if (!strcmp(w->m_filePath.c_str(), file) || !lstrcmpiA(w->m_filePath.c_str(), file))
+        if (SameText(w->m_filePath.c_str(), file) || !lstrcmpiA(w->m_filePath.c_str(), file))
             return w;
     return NULL;
 }
@@ -117,6 +130,69 @@ void CIniTextWriter::GrowKeyTable()
     m_slots.swap(slots);
 }
 
+int CIniTextWriter::AddSection(const char* section, size_t length, bool fresh)
+{
+    CSection added;
+    added.name = Store(section, length);
+    added.nameLength = length;
+    added.indexed = 0;
+    added.removed = false;
+    added.fresh = fresh;
+    // A bar section writes some thirty keys: growing its table one doubling at a time cost a
+    // heap call for each step.
+    added.keys.reserve(64);
+    m_sections.push_back(std::move(added));
+    const int s = (int)m_sections.size() - 1;
+    m_index[LowerAscii(section)] = (size_t)s;
+    m_lastSection = s;
+    return s;
+}
+
+void CIniTextWriter::AddKey(CSection& target, const char* key, size_t keyLength, const char* value)
+{
+    const size_t valueLength = strlen(value);
+    CKey added;
+    added.name = Store(key, keyLength);
+    added.nameLength = keyLength;
+    added.value = Store(value, valueLength);
+    added.valueLength = valueLength;
+    added.removed = false;
+    target.keys.push_back(added);
+}
+
+void CIniTextWriter::IndexPending(size_t section)
+{
+    CSection& target = m_sections[section];
+    target.fresh = false;
+    // WriteNew's keys differ from each other and nothing else wrote here: each takes an empty slot.
+    for (; target.indexed < target.keys.size(); target.indexed++) {
+        const CKey& k = target.keys[target.indexed];
+        if ((m_keyRefs.size() + 1) * 2 > m_slots.size())
+            GrowKeyTable();
+        const unsigned hash = HashOf(section, m_store.data() + k.name, k.nameLength);
+        const size_t slot = KeySlot(section, m_store.data() + k.name, k.nameLength, hash);
+        m_keyRefs.push_back(CKeyRef{section, target.indexed, hash});
+        m_slots[slot] = (unsigned)m_keyRefs.size();
+    }
+}
+
+int CIniTextWriter::WriteNew(const char* section, const char* key, const char* value)
+{
+    if (!section || !key)
+        return Write(section, key, value);
+    const size_t sectionLength = strlen(section);
+    int s = FindSection(section, sectionLength);
+    if (s >= 0 && !m_sections[s].fresh)
+        return Write(section, key, value);
+    // The key is not in the section (or the section does not exist): a delete changes nothing.
+    if (!value)
+        return 1;
+    if (s < 0)
+        s = AddSection(section, sectionLength, true);
+    AddKey(m_sections[s], key, strlen(key), value);
+    return 1;
+}
+
 int CIniTextWriter::Write(const char* section, const char* key, const char* value)
 {
     if (!section)
@@ -135,15 +211,9 @@ int CIniTextWriter::Write(const char* section, const char* key, const char* valu
     if (s < 0) {
         if (!value)
             return 1;
-        CSection added;
-        added.name = Store(section, sectionLength);
-        added.nameLength = sectionLength;
-        added.removed = false;
-        m_sections.push_back(std::move(added));
-        s = (int)m_sections.size() - 1;
-        m_index[LowerAscii(section)] = (size_t)s;
-        m_lastSection = s;
+        s = AddSection(section, sectionLength, false);
     }
+    IndexPending((size_t)s);
     CSection& target = m_sections[s];
     const size_t keyLength = strlen(key);
     if ((m_keyRefs.size() + 1) * 2 > m_slots.size())
@@ -158,19 +228,14 @@ int CIniTextWriter::Write(const char* section, const char* key, const char* valu
             held->removed = true;
         return 1;
     }
-    const size_t valueLength = strlen(value);
     if (held) {
+        const size_t valueLength = strlen(value);
         held->value = Store(value, valueLength);
         held->valueLength = valueLength;
         return 1;
     }
-    CKey added;
-    added.name = Store(key, keyLength);
-    added.nameLength = keyLength;
-    added.value = Store(value, valueLength);
-    added.valueLength = valueLength;
-    added.removed = false;
-    target.keys.push_back(added);
+    AddKey(target, key, keyLength, value);
+    target.indexed = target.keys.size();
     if (m_slots[slot]) {
         m_keyRefs[m_slots[slot] - 1].key = target.keys.size() - 1;
     } else {
@@ -227,5 +292,12 @@ BOOL WriteIniString(const char* section, const char* key, const char* value, con
 {
     if (CIniTextWriter* writer = CIniTextWriter::For(file))
         return writer->Write(section, key, value);
+    return WritePrivateProfileStringA(section, key, value, file);
+}
+
+BOOL WriteIniNewKey(const char* section, const char* key, const char* value, const char* file)
+{
+    if (CIniTextWriter* writer = CIniTextWriter::For(file))
+        return writer->WriteNew(section, key, value);
     return WritePrivateProfileStringA(section, key, value, file);
 }

@@ -20,6 +20,10 @@ public:
     // As WritePrivateProfileStringA: a null key deletes the section, a null value the key; a
     // key already there keeps its place and takes the new value. Returns 1, 0 without a section.
     int Write(const char* section, const char* key, const char* value);
+    // As Write, for a key that no other WriteNew has given to this section. In a section that
+    // WriteNew started and nothing else has written to, the key goes to the end without a lookup;
+    // anywhere else this is Write.
+    int WriteNew(const char* section, const char* key, const char* value);
     // The file's text: "[section]" lines, then "key=value" lines, each ended by CR LF.
     std::string GetText() const;
     // Replaces the file's content with the text in one write. Returns 1 when all of it was
@@ -41,11 +45,17 @@ private:
     struct CSection {
         size_t name, nameLength;
         std::vector<CKey> keys;
+        size_t indexed;  // keys[0, indexed) are in the key table
         bool removed;
+        bool fresh;  // only WriteNew has written to it: its keys differ and wait to be indexed
     };
     size_t Store(const char* text, size_t length);
     bool SameName(size_t stored, size_t storedLength, const char* name, size_t length) const;
     int FindSection(const char* section, size_t length);
+    int AddSection(const char* section, size_t length, bool fresh);
+    void AddKey(CSection& target, const char* key, size_t keyLength, const char* value);
+    // Enters the keys WriteNew appended into the key table before a write looks one up.
+    void IndexPending(size_t section);
     // The slot of the key in the key table: the one that holds it, or the empty one to take.
     size_t KeySlot(size_t section, const char* key, size_t length, unsigned hash) const;
     void GrowKeyTable();
@@ -68,3 +78,6 @@ private:
 // WritePrivateProfileStringA, except that the writes to a file a CIniTextWriter collects for go
 // to that writer.
 BOOL WriteIniString(const char* section, const char* key, const char* value, const char* file);
+// WriteIniString for a key that no other WriteIniNewKey gives to that section of that file in
+// this save (see CIniTextWriter::WriteNew).
+BOOL WriteIniNewKey(const char* section, const char* key, const char* value, const char* file);

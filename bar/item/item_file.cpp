@@ -22,7 +22,7 @@ void WritePathKey(CVarnelMenuItem* item, const char* key, const char* path, int 
     char value[MAX_PATH * 2];
     if (!relativeToBar || !item->Bar->MakePathRelative(path, value, sizeof(value), NULL) || !value[0])
         SafeCopy(value, path);
-    WriteIniString(item->IniSectionName, name, value, item->Bar->BarPath);
+    WriteIniNewKey(item->IniSectionName, name, value, item->Bar->BarPath);
 }
 
 }  // namespace
@@ -175,7 +175,7 @@ int CVarnelMenuItem::Save(int index)
     const char* section = IniSectionName;
     char key[128];
 #define ITEM_KEY(name) (BuildString(key, sizeof(key), name), key)
-#define WRITE_INT(name, value) WritePrivateProfileInt((value), section, ITEM_KEY(name), file)
+#define WRITE_INT(name, value) WriteIniNewInt(section, ITEM_KEY(name), (value), file)
 
     // Line breaks are kept in the file as the two characters "\n".
     char title[SECTION_TITLE_SIZE * 2];
@@ -189,8 +189,8 @@ int CVarnelMenuItem::Save(int index)
         if (!SafeAppend(title, piece))
             break;
     }
-    WriteIniString(section, ITEM_KEY("Title"), title, file);
-    WriteIniString(section, ITEM_KEY("Type"), NULL, file);
+    WriteIniNewKey(section, ITEM_KEY("Title"), title, file);
+    WriteIniNewKey(section, ITEM_KEY("Type"), NULL, file);
     WRITE_INT("Action", Action);
     WRITE_INT("ActionClass", ActionClass);
     if (iLayerToActOn > 0) {
@@ -221,9 +221,9 @@ int CVarnelMenuItem::Save(int index)
         for (int i = 0; i < nCustomStates && i < MAX_CUSTOM_STATES; i++) {
             char name[64];
             SafeFormat(name, sizeof(name), "CustomState%i.Name", i);
-            WriteIniString(section, ITEM_KEY(name), CustomStateNames[i] ? CustomStateNames[i] : "", file);
+            WriteIniNewKey(section, ITEM_KEY(name), CustomStateNames[i] ? CustomStateNames[i] : "", file);
             SafeFormat(name, sizeof(name), "CustomState%i.BmpPath", i);
-            WriteIniString(section, ITEM_KEY(name), CustomStatePaths[i] ? CustomStatePaths[i] : "", file);
+            WriteIniNewKey(section, ITEM_KEY(name), CustomStatePaths[i] ? CustomStatePaths[i] : "", file);
         }
     }
     if (Icon && Icon[0]) {
