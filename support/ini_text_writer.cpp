@@ -255,22 +255,28 @@ std::string CIniTextWriter::GetText() const
         for (const CKey& k : sec.keys)
             total += k.removed ? 0 : k.nameLength + k.valueLength + 3;
     }
-    std::string text;
-    text.reserve(total);
+    // Filled through a pointer: a big bar's text has tens of thousands of lines, and an append
+    // call for each piece of each line adds up.
+    std::string text(total, '\0');
+    char* out = &text[0];
+    auto put = [&out](const char* from, size_t length) {
+        memcpy(out, from, length);
+        out += length;
+    };
     const char* store = m_store.data();
     for (const CSection& sec : m_sections) {
         if (sec.removed)
             continue;
-        text += '[';
-        text.append(store + sec.name, sec.nameLength);
-        text += "]\r\n";
+        *out++ = '[';
+        put(store + sec.name, sec.nameLength);
+        put("]\r\n", 3);
         for (const CKey& k : sec.keys) {
             if (k.removed)
                 continue;
-            text.append(store + k.name, k.nameLength);
-            text += '=';
-            text.append(store + k.value, k.valueLength);
-            text += "\r\n";
+            put(store + k.name, k.nameLength);
+            *out++ = '=';
+            put(store + k.value, k.valueLength);
+            put("\r\n", 2);
         }
     }
     return text;
@@ -295,9 +301,16 @@ BOOL WriteIniString(const char* section, const char* key, const char* value, con
     return WritePrivateProfileStringA(section, key, value, file);
 }
 
-BOOL WriteIniNewKey(const char* section, const char* key, const char* value, const char* file)
+BOOL CIniNewKeys::Write(const char* key, const char* value) const
 {
-    if (CIniTextWriter* writer = CIniTextWriter::For(file))
-        return writer->WriteNew(section, key, value);
-    return WritePrivateProfileStringA(section, key, value, file);
+    if (m_writer)
+        return m_writer->WriteNew(m_section, key, value);
+    return WritePrivateProfileStringA(m_section, key, value, m_file);
+}
+
+BOOL CIniNewKeys::WriteInt(const char* key, int value) const
+{
+    char text[16];
+    FormatDecimal(text, value);
+    return Write(key, text);
 }

@@ -78,6 +78,20 @@ private:
 // WritePrivateProfileStringA, except that the writes to a file a CIniTextWriter collects for go
 // to that writer.
 BOOL WriteIniString(const char* section, const char* key, const char* value, const char* file);
-// WriteIniString for a key that no other WriteIniNewKey gives to that section of that file in
-// this save (see CIniTextWriter::WriteNew).
-BOOL WriteIniNewKey(const char* section, const char* key, const char* value, const char* file);
+// Keys of one section of one file that no other CIniNewKeys gives to that section in this save
+// (see CIniTextWriter::WriteNew), written as WriteIniString would. The file's writer is found
+// once: asking for every key of a big bar cost a path comparison each.
+class CIniNewKeys {
+public:
+    CIniNewKeys(const char* section, const char* file)
+        : m_section(section), m_file(file), m_writer(CIniTextWriter::For(file))
+    {
+    }
+    BOOL Write(const char* key, const char* value) const;
+    BOOL WriteInt(const char* key, int value) const;
+
+private:
+    const char* m_section;
+    const char* m_file;
+    CIniTextWriter* m_writer;
+};

@@ -53,13 +53,6 @@ BOOL WriteIniInt(const char* section, const char* key, int value, const char* fi
     return WriteIniString(section, key, text, file);
 }
 
-BOOL WriteIniNewInt(const char* section, const char* key, int value, const char* file)
-{
-    char text[16];
-    FormatDecimal(text, value);
-    return WriteIniNewKey(section, key, text, file);
-}
-
 void FormatDecimal(char* out, int value)
 {
     char digits[12];

@@ -13,8 +13,6 @@ template <size_t N> inline int EscapeAmpersands(char (&text)[N]) { return Escape
 int GlobalDeleteAtomAll(const char* name);
 // The value as decimal text; the two differ only in the order of their arguments.
 BOOL WriteIniInt(const char* section, const char* key, int value, const char* file);
-// WriteIniInt through WriteIniNewKey.
-BOOL WriteIniNewInt(const char* section, const char* key, int value, const char* file);
 BOOL WritePrivateProfileInt(int value, const char* section, const char* key, const char* file);
 // The text with A to Z made lower case: names that compare without case, as keys of a map.
 std::string LowerAscii(const char* text);

@@ -194,8 +194,9 @@ int CVarnelMenuSection::Save(int n)
     const char* file = Bar->BarPath;
     const char* name = IniSectionName;
     // A save writes each of these keys once: they take the writer's path without a lookup.
-    WriteIniNewKey(name, "Title", Title, file);
-    WriteIniNewKey(name, "Properties.Type", NULL, file);
+    const CIniNewKeys keys(name, file);
+    keys.Write("Title", Title);
+    keys.Write("Properties.Type", NULL);
     struct Entry {
         const char* key;
         int value;
@@ -235,7 +236,7 @@ int CVarnelMenuSection::Save(int n)
     };
     for (const Entry& entry : entries) {
         if (entry.write)
-            WriteIniNewInt(name, entry.key, entry.value, file);
+            keys.WriteInt(entry.key, entry.value);
     }
     if (!SaveExternal() && !NoItemSave) {
         for (int m = 1; m <= MAX_SECTION_ITEMS && Items[m - 1]; m++)
