@@ -110,7 +110,7 @@ size_t CIniTextWriter::KeySlot(size_t section, const char* key, size_t length, u
             return slot;
         const CKeyRef& ref = m_keyRefs[held - 1];
         if (ref.hash == hash && ref.section == section) {
-            const CKey& k = m_sections[section].keys[ref.key];
+            const CKey& k = m_keys[ref.key];
             if (SameName(k.name, k.nameLength, key, length))
                 return slot;
         }
@@ -135,12 +135,10 @@ int CIniTextWriter::AddSection(const char* section, size_t length, bool fresh)
     CSection added;
     added.name = Store(section, length);
     added.nameLength = length;
-    added.indexed = 0;
+    added.first = NO_KEY;
+    added.last = NO_KEY;
     added.removed = false;
     added.fresh = fresh;
-    // A bar section writes some thirty keys: growing its table one doubling at a time cost a
-    // heap call for each step.
-    added.keys.reserve(64);
     m_sections.push_back(std::move(added));
     const int s = (int)m_sections.size() - 1;
     m_index[LowerAscii(section)] = (size_t)s;
@@ -157,21 +155,30 @@ void CIniTextWriter::AddKey(CSection& target, const char* key, size_t keyLength,
     added.value = Store(value, valueLength);
     added.valueLength = valueLength;
     added.removed = false;
-    target.keys.push_back(added);
+    added.next = NO_KEY;
+    const size_t at = m_keys.size();
+    m_keys.push_back(added);
+    if (target.last == NO_KEY)
+        target.first = at;
+    else
+        m_keys[target.last].next = at;
+    target.last = at;
 }
 
 void CIniTextWriter::IndexPending(size_t section)
 {
     CSection& target = m_sections[section];
+    if (!target.fresh)
+        return;
     target.fresh = false;
     // WriteNew's keys differ from each other and nothing else wrote here: each takes an empty slot.
-    for (; target.indexed < target.keys.size(); target.indexed++) {
-        const CKey& k = target.keys[target.indexed];
+    for (size_t at = target.first; at != NO_KEY; at = m_keys[at].next) {
         if ((m_keyRefs.size() + 1) * 2 > m_slots.size())
             GrowKeyTable();
+        const CKey& k = m_keys[at];
         const unsigned hash = HashOf(section, m_store.data() + k.name, k.nameLength);
         const size_t slot = KeySlot(section, m_store.data() + k.name, k.nameLength, hash);
-        m_keyRefs.push_back(CKeyRef{section, target.indexed, hash});
+        m_keyRefs.push_back(CKeyRef{section, at, hash});
         m_slots[slot] = (unsigned)m_keyRefs.size();
     }
 }
@@ -220,7 +227,7 @@ int CIniTextWriter::Write(const char* section, const char* key, const char* valu
         GrowKeyTable();
     const unsigned hash = HashOf((size_t)s, key, keyLength);
     const size_t slot = KeySlot((size_t)s, key, keyLength, hash);
-    CKey* held = m_slots[slot] ? &target.keys[m_keyRefs[m_slots[slot] - 1].key] : NULL;
+    CKey* held = m_slots[slot] ? &m_keys[m_keyRefs[m_slots[slot] - 1].key] : NULL;
     if (held && held->removed)
         held = NULL;  // a deleted key comes back at the end of its section
     if (!value) {
@@ -235,11 +242,10 @@ int CIniTextWriter::Write(const char* section, const char* key, const char* valu
         return 1;
     }
     AddKey(target, key, keyLength, value);
-    target.indexed = target.keys.size();
     if (m_slots[slot]) {
-        m_keyRefs[m_slots[slot] - 1].key = target.keys.size() - 1;
+        m_keyRefs[m_slots[slot] - 1].key = target.last;
     } else {
-        m_keyRefs.push_back(CKeyRef{(size_t)s, target.keys.size() - 1, hash});
+        m_keyRefs.push_back(CKeyRef{(size_t)s, target.last, hash});
         m_slots[slot] = (unsigned)m_keyRefs.size();
     }
     return 1;
@@ -252,8 +258,8 @@ std::string CIniTextWriter::GetText() const
         if (sec.removed)
             continue;
         total += sec.nameLength + 4;
-        for (const CKey& k : sec.keys)
-            total += k.removed ? 0 : k.nameLength + k.valueLength + 3;
+        for (size_t at = sec.first; at != NO_KEY; at = m_keys[at].next)
+            total += m_keys[at].removed ? 0 : m_keys[at].nameLength + m_keys[at].valueLength + 3;
     }
     // Filled through a pointer: a big bar's text has tens of thousands of lines, and an append
     // call for each piece of each line adds up.
@@ -270,7 +276,8 @@ std::string CIniTextWriter::GetText() const
         *out++ = '[';
         put(store + sec.name, sec.nameLength);
         put("]\r\n", 3);
-        for (const CKey& k : sec.keys) {
+        for (size_t at = sec.first; at != NO_KEY; at = m_keys[at].next) {
+            const CKey& k = m_keys[at];
             if (k.removed)
                 continue;
             put(store + k.name, k.nameLength);

@@ -35,17 +35,18 @@ public:
     static CIniTextWriter* For(const char* file);
 
 private:
-    // Names and values live in one text store; a save of a big bar writes tens of thousands of
-    // keys, and a string or table node of its own for each made the save cost many times the
-    // write of its text.
+    // Names and values live in one text store, and all keys in one table, each section's chained
+    // in file order: a save of a big bar writes tens of thousands of keys in hundreds of sections,
+    // and a string, node or table of its own for each cost heap calls to make and to free.
+    static constexpr size_t NO_KEY = (size_t)-1;
     struct CKey {
         size_t name, nameLength, value, valueLength;
+        size_t next;  // the section's next key, or NO_KEY
         bool removed;
     };
     struct CSection {
         size_t name, nameLength;
-        std::vector<CKey> keys;
-        size_t indexed;  // keys[0, indexed) are in the key table
+        size_t first, last;  // its keys, or NO_KEY
         bool removed;
         bool fresh;  // only WriteNew has written to it: its keys differ and wait to be indexed
     };
@@ -63,12 +64,13 @@ private:
     std::string m_filePath;
     std::string m_store;
     std::vector<CSection> m_sections;
+    std::vector<CKey> m_keys;
     std::unordered_map<std::string, size_t> m_index;  // lower-case section name -> live section
     int m_lastSection = -1;
     // Open addressing over (section, lower-case key): a slot holds 1 + the index into m_keyRefs.
     std::vector<unsigned> m_slots;
     struct CKeyRef {
-        size_t section, key;
+        size_t section, key;  // key: into m_keys
         unsigned hash;
     };
     std::vector<CKeyRef> m_keyRefs;
