@@ -30,12 +30,25 @@ CIniTextWriter::~CIniTextWriter()
     }
 }
 
+namespace {
+
+// Every key of a save asks For with the same path: a loop of our own costs less than a call out.
+inline bool SameText(const char* a, const char* b)
+{
+    for (; *a == *b; a++, b++)
+        if (!*a)
+            return true;
+    return false;
+}
+
+}  // namespace
+
 CIniTextWriter* CIniTextWriter::For(const char* file)
 {
     if (!file || !file[0])
         return NULL;
     for (CIniTextWriter* w = g_collecting; w; w = w->m_previous)
-        if (!strcmp(w->m_filePath.c_str(), file) || !lstrcmpiA(w->m_filePath.c_str(), file))
+        if (SameText(w->m_filePath.c_str(), file) || !lstrcmpiA(w->m_filePath.c_str(), file))
             return w;
     return NULL;
 }
@@ -97,7 +110,7 @@ size_t CIniTextWriter::KeySlot(size_t section, const char* key, size_t length, u
             return slot;
         const CKeyRef& ref = m_keyRefs[held - 1];
         if (ref.hash == hash && ref.section == section) {
-            const CKey& k = m_sections[section].keys[ref.key];
+            const CKey& k = m_keys[ref.key];
             if (SameName(k.name, k.nameLength, key, length))
                 return slot;
         }
@@ -115,6 +128,76 @@ void CIniTextWriter::GrowKeyTable()
         slots[slot] = (unsigned)(i + 1);
     }
     m_slots.swap(slots);
+}
+
+int CIniTextWriter::AddSection(const char* section, size_t length, bool fresh)
+{
+    CSection added;
+    added.name = Store(section, length);
+    added.nameLength = length;
+    added.first = NO_KEY;
+    added.last = NO_KEY;
+    added.removed = false;
+    added.fresh = fresh;
+    m_sections.push_back(std::move(added));
+    const int s = (int)m_sections.size() - 1;
+    m_index[LowerAscii(section)] = (size_t)s;
+    m_lastSection = s;
+    return s;
+}
+
+void CIniTextWriter::AddKey(CSection& target, const char* key, size_t keyLength, const char* value)
+{
+    const size_t valueLength = strlen(value);
+    CKey added;
+    added.name = Store(key, keyLength);
+    added.nameLength = keyLength;
+    added.value = Store(value, valueLength);
+    added.valueLength = valueLength;
+    added.removed = false;
+    added.next = NO_KEY;
+    const size_t at = m_keys.size();
+    m_keys.push_back(added);
+    if (target.last == NO_KEY)
+        target.first = at;
+    else
+        m_keys[target.last].next = at;
+    target.last = at;
+}
+
+void CIniTextWriter::IndexPending(size_t section)
+{
+    CSection& target = m_sections[section];
+    if (!target.fresh)
+        return;
+    target.fresh = false;
+    // WriteNew's keys differ from each other and nothing else wrote here: each takes an empty slot.
+    for (size_t at = target.first; at != NO_KEY; at = m_keys[at].next) {
+        if ((m_keyRefs.size() + 1) * 2 > m_slots.size())
+            GrowKeyTable();
+        const CKey& k = m_keys[at];
+        const unsigned hash = HashOf(section, m_store.data() + k.name, k.nameLength);
+        const size_t slot = KeySlot(section, m_store.data() + k.name, k.nameLength, hash);
+        m_keyRefs.push_back(CKeyRef{section, at, hash});
+        m_slots[slot] = (unsigned)m_keyRefs.size();
+    }
+}
+
+int CIniTextWriter::WriteNew(const char* section, const char* key, const char* value)
+{
+    if (!section || !key)
+        return Write(section, key, value);
+    const size_t sectionLength = strlen(section);
+    int s = FindSection(section, sectionLength);
+    if (s >= 0 && !m_sections[s].fresh)
+        return Write(section, key, value);
+    // The key is not in the section (or the section does not exist): a delete changes nothing.
+    if (!value)
+        return 1;
+    if (s < 0)
+        s = AddSection(section, sectionLength, true);
+    AddKey(m_sections[s], key, strlen(key), value);
+    return 1;
 }
 
 int CIniTextWriter::Write(const char* section, const char* key, const char* value)
@@ -135,22 +218,16 @@ int CIniTextWriter::Write(const char* section, const char* key, const char* valu
     if (s < 0) {
         if (!value)
             return 1;
-        CSection added;
-        added.name = Store(section, sectionLength);
-        added.nameLength = sectionLength;
-        added.removed = false;
-        m_sections.push_back(std::move(added));
-        s = (int)m_sections.size() - 1;
-        m_index[LowerAscii(section)] = (size_t)s;
-        m_lastSection = s;
+        s = AddSection(section, sectionLength, false);
     }
+    IndexPending((size_t)s);
     CSection& target = m_sections[s];
     const size_t keyLength = strlen(key);
     if ((m_keyRefs.size() + 1) * 2 > m_slots.size())
         GrowKeyTable();
     const unsigned hash = HashOf((size_t)s, key, keyLength);
     const size_t slot = KeySlot((size_t)s, key, keyLength, hash);
-    CKey* held = m_slots[slot] ? &target.keys[m_keyRefs[m_slots[slot] - 1].key] : NULL;
+    CKey* held = m_slots[slot] ? &m_keys[m_keyRefs[m_slots[slot] - 1].key] : NULL;
     if (held && held->removed)
         held = NULL;  // a deleted key comes back at the end of its section
     if (!value) {
@@ -158,23 +235,17 @@ int CIniTextWriter::Write(const char* section, const char* key, const char* valu
             held->removed = true;
         return 1;
     }
-    const size_t valueLength = strlen(value);
     if (held) {
+        const size_t valueLength = strlen(value);
         held->value = Store(value, valueLength);
         held->valueLength = valueLength;
         return 1;
     }
-    CKey added;
-    added.name = Store(key, keyLength);
-    added.nameLength = keyLength;
-    added.value = Store(value, valueLength);
-    added.valueLength = valueLength;
-    added.removed = false;
-    target.keys.push_back(added);
+    AddKey(target, key, keyLength, value);
     if (m_slots[slot]) {
-        m_keyRefs[m_slots[slot] - 1].key = target.keys.size() - 1;
+        m_keyRefs[m_slots[slot] - 1].key = target.last;
     } else {
-        m_keyRefs.push_back(CKeyRef{(size_t)s, target.keys.size() - 1, hash});
+        m_keyRefs.push_back(CKeyRef{(size_t)s, target.last, hash});
         m_slots[slot] = (unsigned)m_keyRefs.size();
     }
     return 1;
@@ -187,25 +258,32 @@ std::string CIniTextWriter::GetText() const
         if (sec.removed)
             continue;
         total += sec.nameLength + 4;
-        for (const CKey& k : sec.keys)
-            total += k.removed ? 0 : k.nameLength + k.valueLength + 3;
+        for (size_t at = sec.first; at != NO_KEY; at = m_keys[at].next)
+            total += m_keys[at].removed ? 0 : m_keys[at].nameLength + m_keys[at].valueLength + 3;
     }
-    std::string text;
-    text.reserve(total);
+    // Filled through a pointer: a big bar's text has tens of thousands of lines, and an append
+    // call for each piece of each line adds up.
+    std::string text(total, '\0');
+    char* out = &text[0];
+    auto put = [&out](const char* from, size_t length) {
+        memcpy(out, from, length);
+        out += length;
+    };
     const char* store = m_store.data();
     for (const CSection& sec : m_sections) {
         if (sec.removed)
             continue;
-        text += '[';
-        text.append(store + sec.name, sec.nameLength);
-        text += "]\r\n";
-        for (const CKey& k : sec.keys) {
+        *out++ = '[';
+        put(store + sec.name, sec.nameLength);
+        put("]\r\n", 3);
+        for (size_t at = sec.first; at != NO_KEY; at = m_keys[at].next) {
+            const CKey& k = m_keys[at];
             if (k.removed)
                 continue;
-            text.append(store + k.name, k.nameLength);
-            text += '=';
-            text.append(store + k.value, k.valueLength);
-            text += "\r\n";
+            put(store + k.name, k.nameLength);
+            *out++ = '=';
+            put(store + k.value, k.valueLength);
+            put("\r\n", 2);
         }
     }
     return text;
@@ -228,4 +306,18 @@ BOOL WriteIniString(const char* section, const char* key, const char* value, con
     if (CIniTextWriter* writer = CIniTextWriter::For(file))
         return writer->Write(section, key, value);
     return WritePrivateProfileStringA(section, key, value, file);
+}
+
+BOOL CIniNewKeys::Write(const char* key, const char* value) const
+{
+    if (m_writer)
+        return m_writer->WriteNew(m_section, key, value);
+    return WritePrivateProfileStringA(m_section, key, value, m_file);
+}
+
+BOOL CIniNewKeys::WriteInt(const char* key, int value) const
+{
+    char text[16];
+    FormatDecimal(text, value);
+    return Write(key, text);
 }

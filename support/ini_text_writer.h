@@ -20,6 +20,10 @@ public:
     // As WritePrivateProfileStringA: a null key deletes the section, a null value the key; a
     // key already there keeps its place and takes the new value. Returns 1, 0 without a section.
     int Write(const char* section, const char* key, const char* value);
+    // As Write, for a key that no other WriteNew has given to this section. In a section that
+    // WriteNew started and nothing else has written to, the key goes to the end without a lookup;
+    // anywhere else this is Write.
+    int WriteNew(const char* section, const char* key, const char* value);
     // The file's text: "[section]" lines, then "key=value" lines, each ended by CR LF.
     std::string GetText() const;
     // Replaces the file's content with the text in one write. Returns 1 when all of it was
@@ -31,21 +35,28 @@ public:
     static CIniTextWriter* For(const char* file);
 
 private:
-    // Names and values live in one text store; a save of a big bar writes tens of thousands of
-    // keys, and a string or table node of its own for each made the save cost many times the
-    // write of its text.
+    // Names and values live in one text store, and all keys in one table, each section's chained
+    // in file order: a save of a big bar writes tens of thousands of keys in hundreds of sections,
+    // and a string, node or table of its own for each cost heap calls to make and to free.
+    static constexpr size_t NO_KEY = (size_t)-1;
     struct CKey {
         size_t name, nameLength, value, valueLength;
+        size_t next;  // the section's next key, or NO_KEY
         bool removed;
     };
     struct CSection {
         size_t name, nameLength;
-        std::vector<CKey> keys;
+        size_t first, last;  // its keys, or NO_KEY
         bool removed;
+        bool fresh;  // only WriteNew has written to it: its keys differ and wait to be indexed
     };
     size_t Store(const char* text, size_t length);
     bool SameName(size_t stored, size_t storedLength, const char* name, size_t length) const;
     int FindSection(const char* section, size_t length);
+    int AddSection(const char* section, size_t length, bool fresh);
+    void AddKey(CSection& target, const char* key, size_t keyLength, const char* value);
+    // Enters the keys WriteNew appended into the key table before a write looks one up.
+    void IndexPending(size_t section);
     // The slot of the key in the key table: the one that holds it, or the empty one to take.
     size_t KeySlot(size_t section, const char* key, size_t length, unsigned hash) const;
     void GrowKeyTable();
@@ -53,12 +64,13 @@ private:
     std::string m_filePath;
     std::string m_store;
     std::vector<CSection> m_sections;
+    std::vector<CKey> m_keys;
     std::unordered_map<std::string, size_t> m_index;  // lower-case section name -> live section
     int m_lastSection = -1;
     // Open addressing over (section, lower-case key): a slot holds 1 + the index into m_keyRefs.
     std::vector<unsigned> m_slots;
     struct CKeyRef {
-        size_t section, key;
+        size_t section, key;  // key: into m_keys
         unsigned hash;
     };
     std::vector<CKeyRef> m_keyRefs;
@@ -68,3 +80,20 @@ private:
 // WritePrivateProfileStringA, except that the writes to a file a CIniTextWriter collects for go
 // to that writer.
 BOOL WriteIniString(const char* section, const char* key, const char* value, const char* file);
+// Keys of one section of one file that no other CIniNewKeys gives to that section in this save
+// (see CIniTextWriter::WriteNew), written as WriteIniString would. The file's writer is found
+// once: asking for every key of a big bar cost a path comparison each.
+class CIniNewKeys {
+public:
+    CIniNewKeys(const char* section, const char* file)
+        : m_section(section), m_file(file), m_writer(CIniTextWriter::For(file))
+    {
+    }
+    BOOL Write(const char* key, const char* value) const;
+    BOOL WriteInt(const char* key, int value) const;
+
+private:
+    const char* m_section;
+    const char* m_file;
+    CIniTextWriter* m_writer;
+};

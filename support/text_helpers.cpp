@@ -46,6 +46,36 @@ std::string LowerAscii(const char* text)
     return lower;
 }
 
+namespace {
+
+bool IsPlainNameText(const char* text)
+{
+    for (; *text; text++) {
+        const char c = *text;
+        if (!(c == ' ' || (c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z')))
+            return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+bool IsSameTextNoCase(const char* a, const char* b)
+{
+    if (!a || !b || !IsPlainNameText(a) || !IsPlainNameText(b))
+        return !lstrcmpiA(a ? a : "", b ? b : "");
+    // An 'i' folds otherwise in some languages: the system decides wherever one takes part.
+    for (; *a && *b; a++, b++) {
+        const char x = *a >= 'A' && *a <= 'Z' ? (char)(*a - 'A' + 'a') : *a;
+        const char y = *b >= 'A' && *b <= 'Z' ? (char)(*b - 'A' + 'a') : *b;
+        if (x != y)
+            return false;
+        if (x == 'i')
+            return !lstrcmpiA(a, b);
+    }
+    return *a == *b;
+}
+
 BOOL WriteIniInt(const char* section, const char* key, int value, const char* file)
 {
     char text[16];

@@ -16,6 +16,9 @@ BOOL WriteIniInt(const char* section, const char* key, int value, const char* fi
 BOOL WritePrivateProfileInt(int value, const char* section, const char* key, const char* file);
 // The text with A to Z made lower case: names that compare without case, as keys of a map.
 std::string LowerAscii(const char* text);
+// lstrcmpiA(a, b) == 0. Names of plain ASCII letters, digits and spaces are compared here: the
+// system's comparison costs about a microsecond, and a bar save asks once for every item.
+bool IsSameTextNoCase(const char* a, const char* b);
 // The pieces joined, cut to fit out (always ended): "%s%d%s%d%s" without the cost of a format.
 // A piece may be NULL; a number is written only when its flag is set.
 void JoinKeyPieces(char* out, size_t outSize, const char* a, int hasFirst, int first, const char* b, int hasSecond,

@@ -15,14 +15,14 @@
 namespace {
 
 // A stored path as the file holds it: absolute paths become relative to the bar's folder.
-void WritePathKey(CVarnelMenuItem* item, const char* key, const char* path, int relativeToBar)
+void WritePathKey(CVarnelMenuItem* item, const CIniNewKeys& keys, const char* key, const char* path, int relativeToBar)
 {
     char name[128];
     item->BuildString(name, sizeof(name), key);
     char value[MAX_PATH * 2];
     if (!relativeToBar || !item->Bar->MakePathRelative(path, value, sizeof(value), NULL) || !value[0])
         SafeCopy(value, path);
-    WriteIniString(item->IniSectionName, name, value, item->Bar->BarPath);
+    keys.Write(name, value);
 }
 
 }  // namespace
@@ -172,10 +172,10 @@ int CVarnelMenuItem::Save(int index)
     Index = index;
     Section->BuildString(IniSectionName, sizeof(IniSectionName), NULL);
     const char* file = Bar->BarPath;
-    const char* section = IniSectionName;
+    const CIniNewKeys keys(IniSectionName, file);
     char key[128];
 #define ITEM_KEY(name) (BuildString(key, sizeof(key), name), key)
-#define WRITE_INT(name, value) WritePrivateProfileInt((value), section, ITEM_KEY(name), file)
+#define WRITE_INT(name, value) keys.WriteInt(ITEM_KEY(name), (value))
 
     // Line breaks are kept in the file as the two characters "\n".
     char title[SECTION_TITLE_SIZE * 2];
@@ -189,8 +189,8 @@ int CVarnelMenuItem::Save(int index)
         if (!SafeAppend(title, piece))
             break;
     }
-    WriteIniString(section, ITEM_KEY("Title"), title, file);
-    WriteIniString(section, ITEM_KEY("Type"), NULL, file);
+    keys.Write(ITEM_KEY("Title"), title);
+    keys.Write(ITEM_KEY("Type"), NULL);
     WRITE_INT("Action", Action);
     WRITE_INT("ActionClass", ActionClass);
     if (iLayerToActOn > 0) {
@@ -211,9 +211,9 @@ int CVarnelMenuItem::Save(int index)
     if (DisplayAsBitmap) {
         WRITE_INT("DisplayAsBitmap", 1);
         WRITE_INT("BitmapAlign", BitmapAlign);
-        WritePathKey(this, "NormalBitmap", NormalBitmap ? NormalBitmap : "", !PathRelativeToSkin);
-        WritePathKey(this, "MouseoverBitmap", MouseoverBitmap ? MouseoverBitmap : "", !PathRelativeToSkin);
-        WritePathKey(this, "SelectedBitmap", SelectedBitmap ? SelectedBitmap : "", !PathRelativeToSkin);
+        WritePathKey(this, keys, "NormalBitmap", NormalBitmap ? NormalBitmap : "", !PathRelativeToSkin);
+        WritePathKey(this, keys, "MouseoverBitmap", MouseoverBitmap ? MouseoverBitmap : "", !PathRelativeToSkin);
+        WritePathKey(this, keys, "SelectedBitmap", SelectedBitmap ? SelectedBitmap : "", !PathRelativeToSkin);
         WRITE_INT("UseTransparency", UseTransparency);
         WRITE_INT("ShowSkinBehindBitmap", ShowSkinBehindBitmap);
         WRITE_INT("PathRelativeToSkin", PathRelativeToSkin);
@@ -221,18 +221,18 @@ int CVarnelMenuItem::Save(int index)
         for (int i = 0; i < nCustomStates && i < MAX_CUSTOM_STATES; i++) {
             char name[64];
             SafeFormat(name, sizeof(name), "CustomState%i.Name", i);
-            WriteIniString(section, ITEM_KEY(name), CustomStateNames[i] ? CustomStateNames[i] : "", file);
+            keys.Write(ITEM_KEY(name), CustomStateNames[i] ? CustomStateNames[i] : "");
             SafeFormat(name, sizeof(name), "CustomState%i.BmpPath", i);
-            WriteIniString(section, ITEM_KEY(name), CustomStatePaths[i] ? CustomStatePaths[i] : "", file);
+            keys.Write(ITEM_KEY(name), CustomStatePaths[i] ? CustomStatePaths[i] : "");
         }
     }
     if (Icon && Icon[0]) {
-        WritePathKey(this, "Icon", Icon, 1);
+        WritePathKey(this, keys, "Icon", Icon, 1);
         if (IconIndex > 0)
             WRITE_INT("IconIndex", IconIndex);
     }
     if (Icon2 && Icon2[0]) {
-        WritePathKey(this, "Icon2", Icon2, 1);
+        WritePathKey(this, keys, "Icon2", Icon2, 1);
         if (IconIndex2 > 0)
             WRITE_INT("IconIndex2", IconIndex2);
     }

@@ -154,7 +154,7 @@ int CVarnelMenuItem_Popup::SaveExternal()
 #define WRITE_INT(name, value) WritePrivateProfileInt((value), section, ITEM_KEY(name), file)
     char kind[ELEMENT_NAME_SIZE];
     GetCustomItemName(kind, sizeof(kind));
-    if (lstrcmpiA(kind, "Shortcut")) {
+    if (!IsSameTextNoCase(kind, "Shortcut")) {
         if (DefaultKind && Action != 1)
             return CVarnelMenuItem::SaveExternal();
         if (!DefaultKind) {

@@ -193,8 +193,10 @@ int CVarnelMenuSection::Save(int n)
     BuildString(IniSectionName, sizeof(IniSectionName), NULL);
     const char* file = Bar->BarPath;
     const char* name = IniSectionName;
-    WriteIniString(name, "Title", Title, file);
-    WriteIniString(name, "Properties.Type", NULL, file);
+    // A save writes each of these keys once: they take the writer's path without a lookup.
+    const CIniNewKeys keys(name, file);
+    keys.Write("Title", Title);
+    keys.Write("Properties.Type", NULL);
     struct Entry {
         const char* key;
         int value;
@@ -234,7 +236,7 @@ int CVarnelMenuSection::Save(int n)
     };
     for (const Entry& entry : entries) {
         if (entry.write)
-            WritePrivateProfileInt(entry.value, name, entry.key, file);
+            keys.WriteInt(entry.key, entry.value);
     }
     if (!SaveExternal() && !NoItemSave) {
         for (int m = 1; m <= MAX_SECTION_ITEMS && Items[m - 1]; m++)

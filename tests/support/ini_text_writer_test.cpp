@@ -35,15 +35,23 @@ std::string ReadBack(const std::string& path)
     return all;
 }
 
+// "Item0.Title" to "Item2999.Title": enough keys for the writer's tables to grow.
+const std::vector<std::string>& ItemTitles()
+{
+    static std::vector<std::string> names;
+    if (names.empty()) {
+        for (int n = 0; n < 3000; n++)
+            names.push_back("Item" + std::to_string(n) + ".Title");
+    }
+    return names;
+}
+
 }  // namespace
 
 TEST(IniTextWriter, GivesTheFileTheSystemWriterGives)
 {
     // Many keys, written again and deleted out of order: the writer's tables grow on the way.
-    static std::vector<std::string> names;
-    names.clear();
-    for (int n = 0; n < 3000; n++)
-        names.push_back("Item" + std::to_string(n) + ".Title");
+    const std::vector<std::string>& names = ItemTitles();
     std::vector<CWrite> many;
     for (int n = 0; n < 3000; n++)
         many.push_back({n % 3 ? "Big" : "Other", names[n].c_str(), n % 2 ? "odd" : "even"});
@@ -113,4 +121,49 @@ TEST(IniTextWriter, SaveReportsAFileItCannotWrite)
     CIniTextWriter writer(path.c_str());
     writer.Write("S", "K", "V");
     EXPECT_EQ(0, writer.Save());
+}
+
+TEST(IniTextWriter, NewKeysGiveTheTextOfPlainWrites)
+{
+    struct CMixedWrite {
+        const char* section;
+        const char* key;
+        const char* value;
+        bool isNew;  // through WriteNew: no other WriteNew gives this key to this section
+    };
+    const std::vector<std::string>& names = ItemTitles();
+    // New keys in two sections by turns, then plain writes into both: the waiting keys are
+    // looked up in a table that grows on the way.
+    std::vector<CMixedWrite> many;
+    for (int n = 0; n < 3000; n++)
+        many.push_back({n % 3 ? "Big" : "Other", names[n].c_str(), n % 2 ? "odd" : "even", true});
+    for (int n = 0; n < 3000; n += 7)
+        many.push_back({n % 3 ? "big" : "OTHER", names[n].c_str(), n % 5 ? "again" : NULL, false});
+    many.push_back({"Big", "After", "1", true});
+    const std::vector<std::vector<CMixedWrite>> cases = {
+        many,
+        // A plain write finds a new key and keeps its place; later new keys still go last.
+        {{"S1", "A", "1", true}, {"S1", "B", "2", true}, {"s1", "a", "3", false}, {"S1", "C", "4", true}},
+        // After plain writes a new key is looked up like any other.
+        {{"S1", "A", "1", false}, {"S1", "B", "2", true}, {"S1", "a", "5", true}},
+        {{"Object", "Title", "Bar", false}, {"S1", "Title", "x", true}, {"Object", "Title", "Again", true}},
+        // Deleting a new key that is not there changes nothing, in a section or without one.
+        {{"S1", "A", "1", true}, {"S1", "Gone", NULL, true}, {"S2", "X", NULL, true}, {"S1", "B", "", true}},
+        // A section deleted and written again starts over, last.
+        {{"S1", "A", "1", true}, {"S2", "B", "2", true}, {"S1", NULL, NULL, false}, {"S1", "A", "2", true}},
+        // A new key deleted by a plain write comes back at the end.
+        {{"S1", "A", "1", true}, {"S1", "B", "2", true}, {"S1", "A", NULL, false}, {"S1", "A", "9", false}},
+        // A null section is refused either way.
+        {{NULL, "A", "1", true}, {"S1", "A", "1", true}},
+    };
+    for (size_t i = 0; i < cases.size(); i++) {
+        CIniTextWriter plain("plain.ini");
+        CIniTextWriter mixed("mixed.ini");
+        for (const CMixedWrite& w : cases[i]) {
+            const int byPlain = plain.Write(w.section, w.key, w.value);
+            EXPECT_EQ(byPlain, w.isNew ? mixed.WriteNew(w.section, w.key, w.value) : mixed.Write(w.section, w.key, w.value))
+                << "case " << i;
+        }
+        EXPECT_EQ(plain.GetText(), mixed.GetText()) << "case " << i;
+    }
 }

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "support/safe_string.h"
+#include "support/text_helpers.h"
 #include "support/win_helpers.h"
 #include "test_support/test_env.h"
 
@@ -246,4 +247,22 @@ TEST(FileDialogs, FlagIsSetOnlyWhileTheDialogIsShown)
     EXPECT_EQ(1, g_sawDialogFlag);
     EXPECT_EQ(0, IsFileDialogOpen());
     EXPECT_EQ(0, ShowOpenFileDialog(NULL, nullptr, 0, "Open", NULL, NULL, 0));
+}
+TEST(TextHelpers, SameTextNoCaseAnswersAsTheSystem)
+{
+    struct CPair {
+        const char* a;
+        const char* b;
+    };
+    // Kind names, and texts where the system folds or ignores characters that plain ASCII does not.
+    const CPair pairs[] = {
+        {"Shortcut", "Shortcut"}, {"shortCUT", "Shortcut"}, {"Default Item", "Shortcut"}, {"Popup Item", "Shortcut"},
+        {"Shortcuts", "Shortcut"}, {"Short", "Shortcut"}, {"", "Shortcut"}, {"", ""}, {"Item 2", "ITEM 2"},
+        {"Item 2", "Item 3"}, {"Short-cut", "Shortcut"}, {"Short\xAD" "cut", "Shortcut"}, {"Caf\xE9", "CAF\xC9"},
+        {"Taskbar", "TASKBAR"}, {"a b", "ab"},
+    };
+    for (const CPair& p : pairs) {
+        EXPECT_EQ(!lstrcmpiA(p.a, p.b), IsSameTextNoCase(p.a, p.b)) << p.a << " / " << p.b;
+        EXPECT_EQ(!lstrcmpiA(p.b, p.a), IsSameTextNoCase(p.b, p.a)) << p.b << " / " << p.a;
+    }
 }
