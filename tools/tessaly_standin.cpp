@@ -40,8 +40,10 @@ LRESULT SendText(HWND to, HWND from, const std::string& text, ULONG_PTR tag = 0)
     data.cbData = static_cast<DWORD>(text.size() + 2);
     data.lpData = buffer.data();
     DWORD_PTR result = 0;
+    // Not SMTO_ABORTIFHUNG: the window asked is often the one waiting for this very answer, and a
+    // busy thread that has not read its queue for a while would be given up as hung.
     SendMessageTimeoutA(to, WM_COPYDATA, reinterpret_cast<WPARAM>(from), reinterpret_cast<LPARAM>(&data),
-                        SMTO_ABORTIFHUNG, 10000, &result);
+                        SMTO_NORMAL, 10000, &result);
     return static_cast<LRESULT>(result);
 }
 

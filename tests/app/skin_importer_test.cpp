@@ -237,12 +237,35 @@ protected:
     }
     void TearDown() override
     {
+        CloseEditors();
         AppWithTheme::TearDown();
         ResetSkinEditorSeams();
         HKEY key;
         if (RegOpenKeyExA(HKEY_LOCAL_MACHINE, SKIN_EDITOR_KEY, 0, KEY_ALL_ACCESS, &key) == ERROR_SUCCESS) {
             RegDeleteValueA(key, "Path");
             RegCloseKey(key);
+        }
+    }
+    // However a test ends, no editor it started outlives it: a left-over editor keeps the test's
+    // output open, and the run would wait for it until its time-out.
+    static void CloseEditors()
+    {
+        for (int tries = 0; tries < 4; tries++) {
+            HWND editor = FindWindowA("TTSLMainForm", NULL);
+            if (!editor)
+                return;
+            DWORD id = 0;
+            GetWindowThreadProcessId(editor, &id);
+            HANDLE process = OpenProcess(SYNCHRONIZE | PROCESS_TERMINATE, FALSE, id);
+            PostMessageA(editor, WM_CLOSE, 0, 0);
+            if (!process) {
+                WaitAnsweringSent([&] { return !IsWindow(editor); }, 5000);
+                continue;
+            }
+            if (!WaitAnsweringSent([&] { return WaitForSingleObject(process, 0) == WAIT_OBJECT_0; }, 5000))
+                TerminateProcess(process, 1);
+            WaitForSingleObject(process, 5000);
+            CloseHandle(process);
         }
     }
     std::string folder;
