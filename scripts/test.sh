@@ -70,8 +70,8 @@ set -m
 # hide the rest of the run. A test that fails twice fails the run. A caller's own --repeat wins.
 repeat=(--repeat until-pass:2)
 for arg in "$@"; do case "$arg" in --repeat*) repeat=() ;; esac; done
-ctest -j "$lanes" --resource-spec-file "$logs/resources.json" --output-on-failure --timeout 300 \
-  "${repeat[@]}" "$@" </dev/null &
+set -- "${repeat[@]}" "$@"
+ctest -j "$lanes" --resource-spec-file "$logs/resources.json" --output-on-failure --timeout 300 "$@" </dev/null &
 tests=$!
 set +m
 trap 'kill -TERM -- "-$tests" 2>/dev/null; wait "$tests" || true; exit 130' INT TERM
