@@ -60,6 +60,26 @@ CIniTextWriter* CIniTextWriter::For(const char* file)
 
 namespace {
 
+// Names and values are a few characters long and a big save has tens of thousands of them: under
+// Wine a call out to the C library's strlen or memcpy costs more than a loop of our own, so the
+// compiler is kept from turning these loops back into those calls.
+#pragma GCC push_options
+#pragma GCC optimize("no-tree-loop-distribute-patterns")
+inline size_t LengthOf(const char* text)
+{
+    const char* end = text;
+    while (*end)
+        end++;
+    return (size_t)(end - text);
+}
+
+inline void CopyShort(char* to, const char* from, size_t length)
+{
+    for (size_t i = 0; i < length; i++)
+        to[i] = from[i];
+}
+#pragma GCC pop_options
+
 inline char LowerOf(char c) { return c >= 'A' && c <= 'Z' ? (char)(c - 'A' + 'a') : c; }
 
 unsigned HashOf(size_t section, const char* text, size_t length)
@@ -175,9 +195,9 @@ bool CIniTextWriter::AppendKeyLine(CKey& added, const char* key, size_t keyLengt
     }
     // key may lie in the store itself (a key written again keeps its spelling): Extend has not
     // moved it only if there was room, so the caller reserves first.
-    memcpy(line, key, keyLength);
+    CopyShort(line, key, keyLength);
     line[keyLength] = '=';
-    memcpy(line + keyLength + 1, value, valueLength);
+    CopyShort(line + keyLength + 1, value, valueLength);
     line[length - 2] = '\r';
     line[length - 1] = '\n';
     added.line = (size_t)(line - m_store.Data());
@@ -248,8 +268,8 @@ int CIniTextWriter::AddSection(const char* section, size_t length, bool fresh)
         return -1;
     }
     line[0] = '[';
-    memcpy(line + 1, section, length);
-    memcpy(line + 1 + length, "]\r\n", 3);
+    CopyShort(line + 1, section, length);
+    CopyShort(line + 1 + length, "]\r\n", 3);
     CSection added;
     added.line = (size_t)(line - m_store.Data());
     added.nameLength = length;
@@ -267,7 +287,7 @@ int CIniTextWriter::AddSection(const char* section, size_t length, bool fresh)
 int CIniTextWriter::AddKey(CSection& target, const char* key, size_t keyLength, const char* value)
 {
     CKey added;
-    if (!AppendKeyLine(added, key, keyLength, value, strlen(value)))
+    if (!AppendKeyLine(added, key, keyLength, value, LengthOf(value)))
         return 0;
     added.removed = false;
     added.next = NO_KEY;
@@ -312,7 +332,7 @@ int CIniTextWriter::WriteNewAt(int& slot, const char* section, const char* key, 
     // Sections keep their places; one deleted since is looked up (and made) again.
     int s = slot;
     if (s < 0 || (size_t)s >= m_sections.size() || m_sections[s].removed) {
-        const size_t sectionLength = strlen(section);
+        const size_t sectionLength = LengthOf(section);
         s = FindSection(section, sectionLength);
         if (s < 0 && value)
             s = AddSection(section, sectionLength, true);
@@ -325,14 +345,14 @@ int CIniTextWriter::WriteNewAt(int& slot, const char* section, const char* key, 
     // The key is not in the section: a delete changes nothing.
     if (!value)
         return 1;
-    return AddKey(m_sections[s], key, strlen(key), value);
+    return AddKey(m_sections[s], key, LengthOf(key), value);
 }
 
 int CIniTextWriter::Write(const char* section, const char* key, const char* value)
 {
     if (!section)
         return 0;
-    const size_t sectionLength = strlen(section);
+    const size_t sectionLength = LengthOf(section);
     int s = FindSection(section, sectionLength);
     if (!key) {
         if (s >= 0) {
@@ -352,7 +372,7 @@ int CIniTextWriter::Write(const char* section, const char* key, const char* valu
     }
     IndexPending((size_t)s);
     CSection& target = m_sections[s];
-    const size_t keyLength = strlen(key);
+    const size_t keyLength = LengthOf(key);
     if ((m_keyRefs.size() + 1) * 2 > m_slots.size())
         GrowKeyTable();
     const unsigned hash = HashOf((size_t)s, key, keyLength);
@@ -367,7 +387,7 @@ int CIniTextWriter::Write(const char* section, const char* key, const char* valu
     }
     if (held) {
         // The key keeps its first spelling and its place; its line is made anew.
-        const size_t valueLength = strlen(value);
+        const size_t valueLength = LengthOf(value);
         if (!m_store.Reserve(m_store.Size() + held->nameLength + valueLength + 3)) {
             m_outOfMemory = true;
             return 0;
