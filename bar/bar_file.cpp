@@ -19,11 +19,12 @@
 #include "support/ini_text_writer.h"
 #include "support/path_helpers.h"
 #include "support/safe_string.h"
+#include "support/temp_files.h"
 #include "support/text_helpers.h"
 
 namespace {
 
-// GetTempFileName's prefix for the file a save writes before it replaces the bar file.
+// The prefix of the temporary file a save writes before it replaces the bar file.
 const char SAVE_TEMP_PREFIX[] = "lvb";
 
 int DefaultAskSaveName(CVarnelMenuObject* bar, char* path, size_t pathSize)
@@ -216,7 +217,11 @@ void CVarnelMenuObject::MakeFileWritable(const char* path)
     // writes it before the one write at the end.
     if (CIniTextWriter::For(path))
         return;
-    if (path && path[0] && GetFileAttributesA(path) != INVALID_FILE_ATTRIBUTES)
+    if (!path || !path[0])
+        return;
+    // Only a read-only, hidden or system file needs its marks taken off before it is replaced.
+    const DWORD attributes = GetFileAttributesA(path);
+    if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & ~(FILE_ATTRIBUTE_NORMAL | FILE_ATTRIBUTE_ARCHIVE)))
         SetFileAttributesA(path, FILE_ATTRIBUTE_NORMAL);
 }
 
@@ -302,8 +307,14 @@ int CVarnelMenuObject::Save(char* path)
     GetParentFolder(folder, name, 1);
     // The new file is written completely beside the old one and only then replaces it.
     char temp[MAX_PATH];
-    if (!GetTempFileNameA(folder, SAVE_TEMP_PREFIX, 0, temp))
+    HANDLE tempFile = CreateNewTempFile(folder, SAVE_TEMP_PREFIX, temp, sizeof(temp));
+    if (tempFile == INVALID_HANDLE_VALUE)
         return 0;
+    // The new text is about as long as the old: room for it is made once.
+    size_t expected = 0;
+    WIN32_FILE_ATTRIBUTE_DATA old;
+    if (GetFileAttributesExA(name, GetFileExInfoStandard, &old) && !old.nFileSizeHigh && old.nFileSizeLow < 0x10000000)
+        expected = old.nFileSizeLow + old.nFileSizeLow / 8;
     char keptPath[BAR_PATH_SIZE];
     char keptFolder[BAR_PATH_SIZE];
     SafeCopy(keptPath, BarPath);
@@ -314,9 +325,12 @@ int CVarnelMenuObject::Save(char* path)
     {
         // The whole text is built in memory and written once.
         CIniTextWriter writer(temp);
+        writer.Reserve(expected);
         written = WriteBarFile(temp);
-        written = writer.Save() && written;
+        written = writer.WriteTo(tempFile) && written;
     }
+    if (!CloseHandle(tempFile))
+        written = 0;
     MakeFileWritable(name);
     if (!written || !MoveFileExA(temp, name, MOVEFILE_REPLACE_EXISTING | MOVEFILE_COPY_ALLOWED)) {
         DeleteFileA(temp);

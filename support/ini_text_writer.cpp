@@ -1,6 +1,9 @@
 #include "support/ini_text_writer.h"
 
+#include <cstdlib>
 #include <cstring>
+#include <new>
+#include <utility>
 
 #include "support/text_helpers.h"
 
@@ -13,10 +16,12 @@ CIniTextWriter* g_collecting = NULL;
 CIniTextWriter::CIniTextWriter(const char* filePath) : m_filePath(filePath ? filePath : ""), m_previous(g_collecting)
 {
     g_collecting = this;
+    TakeSpareRoom();
 }
 
 CIniTextWriter::~CIniTextWriter()
 {
+    LeaveSpareRoom();
     // Writers nest as scopes do; one that is not the newest is taken out of the chain.
     if (g_collecting == this) {
         g_collecting = m_previous;
@@ -55,6 +60,26 @@ CIniTextWriter* CIniTextWriter::For(const char* file)
 
 namespace {
 
+// Names and values are a few characters long and a big save has tens of thousands of them: under
+// Wine a call out to the C library's strlen or memcpy costs more than a loop of our own, so the
+// compiler is kept from turning these loops back into those calls.
+#pragma GCC push_options
+#pragma GCC optimize("no-tree-loop-distribute-patterns")
+inline size_t LengthOf(const char* text)
+{
+    const char* end = text;
+    while (*end)
+        end++;
+    return (size_t)(end - text);
+}
+
+inline void CopyShort(char* to, const char* from, size_t length)
+{
+    for (size_t i = 0; i < length; i++)
+        to[i] = from[i];
+}
+#pragma GCC pop_options
+
 inline char LowerOf(char c) { return c >= 'A' && c <= 'Z' ? (char)(c - 'A' + 'a') : c; }
 
 unsigned HashOf(size_t section, const char* text, size_t length)
@@ -67,20 +92,126 @@ unsigned HashOf(size_t section, const char* text, size_t length)
 
 }  // namespace
 
-size_t CIniTextWriter::Store(const char* text, size_t length)
+CIniTextWriter::CTextStore::~CTextStore() { free(m_text); }
+
+bool CIniTextWriter::CTextStore::Reserve(size_t bytes)
 {
-    const size_t at = m_store.size();
-    m_store.append(text, length);
-    return at;
+    if (bytes <= m_capacity)
+        return true;
+    char* grown = static_cast<char*>(realloc(m_text, bytes));
+    if (!grown)
+        return false;
+    m_text = grown;
+    m_capacity = bytes;
+    return true;
 }
 
-bool CIniTextWriter::SameName(size_t stored, size_t storedLength, const char* name, size_t length) const
+void CIniTextWriter::CTextStore::Swap(CTextStore& other)
+{
+    std::swap(m_text, other.m_text);
+    std::swap(m_size, other.m_size);
+    std::swap(m_capacity, other.m_capacity);
+}
+
+struct CIniTextWriter::CRoom {
+    CTextStore store;
+    std::vector<CSection> sections;
+    std::vector<CKey> keys;
+    std::vector<unsigned> slots;
+    std::vector<CKeyRef> keyRefs;
+    std::vector<CRun> runs;
+    std::string joined;
+};
+
+namespace {
+
+// One room is kept between writers; a very big one is given back to the system instead.
+const size_t SPARE_ROOM_LIMIT = 16 * 1024 * 1024;
+
+}  // namespace
+
+void CIniTextWriter::TakeSpareRoom()
+{
+    CRoom*& spare = SpareRoom();
+    if (!spare)
+        return;
+    m_store.Swap(spare->store);
+    m_sections.swap(spare->sections);
+    m_keys.swap(spare->keys);
+    m_slots.swap(spare->slots);
+    m_keyRefs.swap(spare->keyRefs);
+    m_runs.swap(spare->runs);
+    m_joined.swap(spare->joined);
+    delete spare;
+    spare = NULL;
+    // Clearing keeps what was reserved.
+    m_store.Clear();
+    m_sections.clear();
+    m_keys.clear();
+    m_slots.clear();
+    m_keyRefs.clear();
+    m_runs.clear();
+    m_joined.clear();
+}
+
+void CIniTextWriter::LeaveSpareRoom()
+{
+    CRoom*& spare = SpareRoom();
+    const size_t bytes = m_store.Capacity() + m_joined.capacity() + m_sections.capacity() * sizeof(CSection) +
+                         m_keys.capacity() * sizeof(CKey) + m_slots.capacity() * sizeof(unsigned) +
+                         m_keyRefs.capacity() * sizeof(CKeyRef) + m_runs.capacity() * sizeof(CRun);
+    if (spare || bytes > SPARE_ROOM_LIMIT)
+        return;
+    spare = new (std::nothrow) CRoom;
+    if (!spare)
+        return;
+    spare->store.Swap(m_store);
+    spare->sections.swap(m_sections);
+    spare->keys.swap(m_keys);
+    spare->slots.swap(m_slots);
+    spare->keyRefs.swap(m_keyRefs);
+    spare->runs.swap(m_runs);
+    spare->joined.swap(m_joined);
+}
+
+CIniTextWriter::CRoom*& CIniTextWriter::SpareRoom()
+{
+    static CRoom* spare = NULL;
+    return spare;
+}
+
+void CIniTextWriter::Reserve(size_t textBytes)
+{
+    m_store.Reserve(textBytes);
+}
+
+bool CIniTextWriter::AppendKeyLine(CKey& added, const char* key, size_t keyLength, const char* value, size_t valueLength)
+{
+    const size_t length = keyLength + valueLength + 3;
+    char* line = m_store.Extend(length);
+    if (!line) {
+        m_outOfMemory = true;
+        return false;
+    }
+    // key may lie in the store itself (a key written again keeps its spelling): Extend has not
+    // moved it only if there was room, so the caller reserves first.
+    CopyShort(line, key, keyLength);
+    line[keyLength] = '=';
+    CopyShort(line + keyLength + 1, value, valueLength);
+    line[length - 2] = '\r';
+    line[length - 1] = '\n';
+    added.line = (size_t)(line - m_store.Data());
+    added.nameLength = keyLength;
+    added.lineLength = length;
+    return true;
+}
+
+bool CIniTextWriter::SameName(const char* stored, size_t storedLength, const char* name, size_t length) const
 {
     if (storedLength != length)
         return false;
-    const char* s = m_store.data() + stored;
     for (size_t i = 0; i < length; i++) {
-        if (LowerOf(s[i]) != LowerOf(name[i]))
+        if (LowerOf(stored[i]) != LowerOf(name[i]))
             return false;
     }
     return true;
@@ -91,7 +222,7 @@ int CIniTextWriter::FindSection(const char* section, size_t length)
     // A save writes a section's keys one after another: the last section answers most asks.
     if (m_lastSection >= 0) {
         const CSection& last = m_sections[m_lastSection];
-        if (!last.removed && SameName(last.name, last.nameLength, section, length))
+        if (!last.removed && SameName(NameOf(last), last.nameLength, section, length))
             return m_lastSection;
     }
     auto found = m_index.find(LowerAscii(section));
@@ -111,7 +242,7 @@ size_t CIniTextWriter::KeySlot(size_t section, const char* key, size_t length, u
         const CKeyRef& ref = m_keyRefs[held - 1];
         if (ref.hash == hash && ref.section == section) {
             const CKey& k = m_keys[ref.key];
-            if (SameName(k.name, k.nameLength, key, length))
+            if (SameName(NameOf(k), k.nameLength, key, length))
                 return slot;
         }
     }
@@ -119,41 +250,45 @@ size_t CIniTextWriter::KeySlot(size_t section, const char* key, size_t length, u
 
 void CIniTextWriter::GrowKeyTable()
 {
-    std::vector<unsigned> slots(m_slots.empty() ? 1024 : m_slots.size() * 2, 0);
-    const size_t mask = slots.size() - 1;
+    m_slots.assign(m_slots.empty() ? 1024 : m_slots.size() * 2, 0);
+    const size_t mask = m_slots.size() - 1;
     for (size_t i = 0; i < m_keyRefs.size(); i++) {
         size_t slot = m_keyRefs[i].hash & mask;
-        while (slots[slot])
+        while (m_slots[slot])
             slot = (slot + 1) & mask;
-        slots[slot] = (unsigned)(i + 1);
+        m_slots[slot] = (unsigned)(i + 1);
     }
-    m_slots.swap(slots);
 }
 
 int CIniTextWriter::AddSection(const char* section, size_t length, bool fresh)
 {
+    char* line = m_store.Extend(length + 4);
+    if (!line) {
+        m_outOfMemory = true;
+        return -1;
+    }
+    line[0] = '[';
+    CopyShort(line + 1, section, length);
+    CopyShort(line + 1 + length, "]\r\n", 3);
     CSection added;
-    added.name = Store(section, length);
+    added.line = (size_t)(line - m_store.Data());
     added.nameLength = length;
     added.first = NO_KEY;
     added.last = NO_KEY;
     added.removed = false;
     added.fresh = fresh;
-    m_sections.push_back(std::move(added));
+    m_sections.push_back(added);
     const int s = (int)m_sections.size() - 1;
     m_index[LowerAscii(section)] = (size_t)s;
     m_lastSection = s;
     return s;
 }
 
-void CIniTextWriter::AddKey(CSection& target, const char* key, size_t keyLength, const char* value)
+int CIniTextWriter::AddKey(CSection& target, const char* key, size_t keyLength, const char* value)
 {
-    const size_t valueLength = strlen(value);
     CKey added;
-    added.name = Store(key, keyLength);
-    added.nameLength = keyLength;
-    added.value = Store(value, valueLength);
-    added.valueLength = valueLength;
+    if (!AppendKeyLine(added, key, keyLength, value, LengthOf(value)))
+        return 0;
     added.removed = false;
     added.next = NO_KEY;
     const size_t at = m_keys.size();
@@ -163,6 +298,7 @@ void CIniTextWriter::AddKey(CSection& target, const char* key, size_t keyLength,
     else
         m_keys[target.last].next = at;
     target.last = at;
+    return 1;
 }
 
 void CIniTextWriter::IndexPending(size_t section)
@@ -176,8 +312,8 @@ void CIniTextWriter::IndexPending(size_t section)
         if ((m_keyRefs.size() + 1) * 2 > m_slots.size())
             GrowKeyTable();
         const CKey& k = m_keys[at];
-        const unsigned hash = HashOf(section, m_store.data() + k.name, k.nameLength);
-        const size_t slot = KeySlot(section, m_store.data() + k.name, k.nameLength, hash);
+        const unsigned hash = HashOf(section, NameOf(k), k.nameLength);
+        const size_t slot = KeySlot(section, NameOf(k), k.nameLength, hash);
         m_keyRefs.push_back(CKeyRef{section, at, hash});
         m_slots[slot] = (unsigned)m_keyRefs.size();
     }
@@ -185,26 +321,38 @@ void CIniTextWriter::IndexPending(size_t section)
 
 int CIniTextWriter::WriteNew(const char* section, const char* key, const char* value)
 {
+    int slot = -1;
+    return WriteNewAt(slot, section, key, value);
+}
+
+int CIniTextWriter::WriteNewAt(int& slot, const char* section, const char* key, const char* value)
+{
     if (!section || !key)
         return Write(section, key, value);
-    const size_t sectionLength = strlen(section);
-    int s = FindSection(section, sectionLength);
-    if (s >= 0 && !m_sections[s].fresh)
+    // Sections keep their places; one deleted since is looked up (and made) again.
+    int s = slot;
+    if (s < 0 || (size_t)s >= m_sections.size() || m_sections[s].removed) {
+        const size_t sectionLength = LengthOf(section);
+        s = FindSection(section, sectionLength);
+        if (s < 0 && value)
+            s = AddSection(section, sectionLength, true);
+        if (s < 0)
+            return value ? 0 : 1;  // a delete of what is not there changes nothing
+        slot = s;
+    }
+    if (!m_sections[s].fresh)
         return Write(section, key, value);
-    // The key is not in the section (or the section does not exist): a delete changes nothing.
+    // The key is not in the section: a delete changes nothing.
     if (!value)
         return 1;
-    if (s < 0)
-        s = AddSection(section, sectionLength, true);
-    AddKey(m_sections[s], key, strlen(key), value);
-    return 1;
+    return AddKey(m_sections[s], key, LengthOf(key), value);
 }
 
 int CIniTextWriter::Write(const char* section, const char* key, const char* value)
 {
     if (!section)
         return 0;
-    const size_t sectionLength = strlen(section);
+    const size_t sectionLength = LengthOf(section);
     int s = FindSection(section, sectionLength);
     if (!key) {
         if (s >= 0) {
@@ -219,10 +367,12 @@ int CIniTextWriter::Write(const char* section, const char* key, const char* valu
         if (!value)
             return 1;
         s = AddSection(section, sectionLength, false);
+        if (s < 0)
+            return 0;
     }
     IndexPending((size_t)s);
     CSection& target = m_sections[s];
-    const size_t keyLength = strlen(key);
+    const size_t keyLength = LengthOf(key);
     if ((m_keyRefs.size() + 1) * 2 > m_slots.size())
         GrowKeyTable();
     const unsigned hash = HashOf((size_t)s, key, keyLength);
@@ -236,12 +386,21 @@ int CIniTextWriter::Write(const char* section, const char* key, const char* valu
         return 1;
     }
     if (held) {
-        const size_t valueLength = strlen(value);
-        held->value = Store(value, valueLength);
-        held->valueLength = valueLength;
+        // The key keeps its first spelling and its place; its line is made anew.
+        const size_t valueLength = LengthOf(value);
+        if (!m_store.Reserve(m_store.Size() + held->nameLength + valueLength + 3)) {
+            m_outOfMemory = true;
+            return 0;
+        }
+        CKey line;
+        if (!AppendKeyLine(line, NameOf(*held), held->nameLength, value, valueLength))
+            return 0;
+        held->line = line.line;
+        held->lineLength = line.lineLength;
         return 1;
     }
-    AddKey(target, key, keyLength, value);
+    if (!AddKey(target, key, keyLength, value))
+        return 0;
     if (m_slots[slot]) {
         m_keyRefs[m_slots[slot] - 1].key = target.last;
     } else {
@@ -251,54 +410,77 @@ int CIniTextWriter::Write(const char* section, const char* key, const char* valu
     return 1;
 }
 
-std::string CIniTextWriter::GetText() const
+void CIniTextWriter::CollectRuns(std::vector<CRun>& runs) const
 {
-    size_t total = 0;
-    for (const CSection& sec : m_sections) {
-        if (sec.removed)
-            continue;
-        total += sec.nameLength + 4;
-        for (size_t at = sec.first; at != NO_KEY; at = m_keys[at].next)
-            total += m_keys[at].removed ? 0 : m_keys[at].nameLength + m_keys[at].valueLength + 3;
-    }
-    // Filled through a pointer: a big bar's text has tens of thousands of lines, and an append
-    // call for each piece of each line adds up.
-    std::string text(total, '\0');
-    char* out = &text[0];
-    auto put = [&out](const char* from, size_t length) {
-        memcpy(out, from, length);
-        out += length;
+    runs.clear();
+    auto add = [&runs](size_t at, size_t length) {
+        if (!runs.empty() && runs.back().at + runs.back().length == at)
+            runs.back().length += length;
+        else
+            runs.push_back(CRun{at, length});
     };
-    const char* store = m_store.data();
     for (const CSection& sec : m_sections) {
         if (sec.removed)
             continue;
-        *out++ = '[';
-        put(store + sec.name, sec.nameLength);
-        put("]\r\n", 3);
+        add(sec.line, sec.nameLength + 4);
         for (size_t at = sec.first; at != NO_KEY; at = m_keys[at].next) {
             const CKey& k = m_keys[at];
-            if (k.removed)
-                continue;
-            put(store + k.name, k.nameLength);
-            *out++ = '=';
-            put(store + k.value, k.valueLength);
-            put("\r\n", 2);
+            if (!k.removed)
+                add(k.line, k.lineLength);
         }
     }
+}
+
+std::string CIniTextWriter::GetText() const
+{
+    std::vector<CRun> runs;
+    CollectRuns(runs);
+    size_t total = 0;
+    for (const CRun& run : runs)
+        total += run.length;
+    std::string text;
+    text.reserve(total);
+    for (const CRun& run : runs)
+        text.append(m_store.Data() + run.at, run.length);
     return text;
 }
 
-int CIniTextWriter::Save() const
+int CIniTextWriter::WriteTo(HANDLE file)
 {
-    const std::string text = GetText();
+    if (file == INVALID_HANDLE_VALUE || !file || m_outOfMemory)
+        return 0;
+    CollectRuns(m_runs);
+    const char* text = m_store.Data();
+    size_t length = 0;
+    if (m_runs.size() == 1) {
+        // Only appends: the store holds the text as it is to be written.
+        text += m_runs[0].at;
+        length = m_runs[0].length;
+    } else if (m_runs.size() > 1) {
+        size_t total = 0;
+        for (const CRun& run : m_runs)
+            total += run.length;
+        m_joined.clear();
+        m_joined.reserve(total);
+        for (const CRun& run : m_runs)
+            m_joined.append(m_store.Data() + run.at, run.length);
+        text = m_joined.data();
+        length = m_joined.size();
+    }
+    if (!length)
+        return 1;
+    DWORD written = 0;
+    return WriteFile(file, text, (DWORD)length, &written, NULL) && written == length ? 1 : 0;
+}
+
+int CIniTextWriter::Save()
+{
     HANDLE file = CreateFileA(m_filePath.c_str(), GENERIC_WRITE, 0, NULL, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, NULL);
     if (file == INVALID_HANDLE_VALUE)
         return 0;
-    DWORD written = 0;
-    const BOOL ok = WriteFile(file, text.data(), (DWORD)text.size(), &written, NULL);
+    const int ok = WriteTo(file);
     const BOOL closed = CloseHandle(file);
-    return ok && closed && written == text.size() ? 1 : 0;
+    return ok && closed ? 1 : 0;
 }
 
 BOOL WriteIniString(const char* section, const char* key, const char* value, const char* file)
@@ -311,7 +493,7 @@ BOOL WriteIniString(const char* section, const char* key, const char* value, con
 BOOL CIniNewKeys::Write(const char* key, const char* value) const
 {
     if (m_writer)
-        return m_writer->WriteNew(m_section, key, value);
+        return m_writer->WriteNewAt(m_slot, m_section, key, value);
     return WritePrivateProfileStringA(m_section, key, value, m_file);
 }
 

@@ -24,56 +24,110 @@ public:
     // WriteNew started and nothing else has written to, the key goes to the end without a lookup;
     // anywhere else this is Write.
     int WriteNew(const char* section, const char* key, const char* value);
+    // As WriteNew; slot keeps the place of the section between calls for the same section
+    // (start it at -1), so that a run of keys finds its section once.
+    int WriteNewAt(int& slot, const char* section, const char* key, const char* value);
     // The file's text: "[section]" lines, then "key=value" lines, each ended by CR LF.
     std::string GetText() const;
+    // Makes room for a text of about textBytes, so that a big save does not grow its store piece
+    // by piece.
+    void Reserve(size_t textBytes);
+    // Writes the text to file, open for writing, in one call. Returns 1 when all of it was written.
+    int WriteTo(HANDLE file);
     // Replaces the file's content with the text in one write. Returns 1 when all of it was
     // written.
-    int Save() const;
+    int Save();
     const char* GetFilePath() const { return m_filePath.c_str(); }
 
     // The writer that collects for file, or null.
     static CIniTextWriter* For(const char* file);
 
 private:
-    // Names and values live in one text store, and all keys in one table, each section's chained
-    // in file order: a save of a big bar writes tens of thousands of keys in hundreds of sections,
-    // and a string, node or table of its own for each cost heap calls to make and to free.
+    // Lines live whole ("[name]\r\n", "key=value\r\n") in one text store, and all keys in one
+    // table, each section's chained in file order: a save of a big bar writes tens of thousands of
+    // keys in hundreds of sections, and a string, node or table of its own for each cost heap
+    // calls to make and to free. A save that only appends leaves the file's text in the store as
+    // it is to be written.
     static constexpr size_t NO_KEY = (size_t)-1;
     struct CKey {
-        size_t name, nameLength, value, valueLength;
+        size_t line, nameLength, lineLength;  // the name starts the line, the value follows '='
         size_t next;  // the section's next key, or NO_KEY
         bool removed;
     };
     struct CSection {
-        size_t name, nameLength;
+        size_t line, nameLength;  // the name follows '['
         size_t first, last;  // its keys, or NO_KEY
         bool removed;
         bool fresh;  // only WriteNew has written to it: its keys differ and wait to be indexed
     };
-    size_t Store(const char* text, size_t length);
-    bool SameName(size_t stored, size_t storedLength, const char* name, size_t length) const;
+    struct CKeyRef {
+        size_t section, key;  // key: into m_keys
+        unsigned hash;
+    };
+    struct CRun {
+        size_t at, length;
+    };
+    // The text of the lines: grown without filling what is then written over at once.
+    class CTextStore {
+    public:
+        CTextStore() = default;
+        CTextStore(const CTextStore&) = delete;
+        CTextStore& operator=(const CTextStore&) = delete;
+        ~CTextStore();
+        const char* Data() const { return m_text; }
+        size_t Size() const { return m_size; }
+        size_t Capacity() const { return m_capacity; }
+        void Clear() { m_size = 0; }
+        bool Reserve(size_t bytes);
+        // Room for length more bytes at the end, or null when there is no memory for them.
+        char* Extend(size_t length)
+        {
+            if (m_capacity - m_size < length && !Reserve(m_size + length > m_capacity * 2 ? m_size + length : m_capacity * 2))
+                return nullptr;
+            char* at = m_text + m_size;
+            m_size += length;
+            return at;
+        }
+        void Swap(CTextStore& other);
+
+    private:
+        char* m_text = nullptr;
+        size_t m_size = 0, m_capacity = 0;
+    };
+    // The memory of a writer, handed on to the next one: fresh pages cost a fault each under
+    // Wine, which for a big bar's save came to more than writing the file.
+    struct CRoom;
+    static CRoom*& SpareRoom();
+    void TakeSpareRoom();
+    void LeaveSpareRoom();
+    const char* NameOf(const CKey& key) const { return m_store.Data() + key.line; }
+    const char* NameOf(const CSection& section) const { return m_store.Data() + section.line + 1; }
+    // Appends "key=value\r\n"; false when there was no memory for it (the save then fails).
+    bool AppendKeyLine(CKey& added, const char* key, size_t keyLength, const char* value, size_t valueLength);
+    bool SameName(const char* stored, size_t storedLength, const char* name, size_t length) const;
     int FindSection(const char* section, size_t length);
     int AddSection(const char* section, size_t length, bool fresh);
-    void AddKey(CSection& target, const char* key, size_t keyLength, const char* value);
+    int AddKey(CSection& target, const char* key, size_t keyLength, const char* value);
     // Enters the keys WriteNew appended into the key table before a write looks one up.
     void IndexPending(size_t section);
     // The slot of the key in the key table: the one that holds it, or the empty one to take.
     size_t KeySlot(size_t section, const char* key, size_t length, unsigned hash) const;
     void GrowKeyTable();
+    // The pieces of the store that make the text, in order, neighbours joined.
+    void CollectRuns(std::vector<CRun>& runs) const;
 
     std::string m_filePath;
-    std::string m_store;
+    CTextStore m_store;
+    bool m_outOfMemory = false;  // a line was lost: the text must not be written
     std::vector<CSection> m_sections;
     std::vector<CKey> m_keys;
     std::unordered_map<std::string, size_t> m_index;  // lower-case section name -> live section
     int m_lastSection = -1;
     // Open addressing over (section, lower-case key): a slot holds 1 + the index into m_keyRefs.
     std::vector<unsigned> m_slots;
-    struct CKeyRef {
-        size_t section, key;  // key: into m_keys
-        unsigned hash;
-    };
     std::vector<CKeyRef> m_keyRefs;
+    std::vector<CRun> m_runs;
+    std::string m_joined;  // the text, where it is not one piece of the store
     CIniTextWriter* m_previous;
 };
 
@@ -96,4 +150,5 @@ private:
     const char* m_section;
     const char* m_file;
     CIniTextWriter* m_writer;
+    mutable int m_slot = -1;  // where the writer keeps the section
 };

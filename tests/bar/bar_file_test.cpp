@@ -288,6 +288,36 @@ TEST(BarFile, FailedSaveKeepsTheOldFileAndSaysSo)
         FindClose(find);
 }
 
+TEST(BarFile, SaveReplacesReadOnlyHiddenAndPlainFiles)
+{
+    lvtest::CTempFolder folder;
+    const std::string source = CopyFixture(folder, "full.lvbar");
+    const IniFile original = ReadIni(source);
+    const DWORD marks[] = {FILE_ATTRIBUTE_NORMAL, FILE_ATTRIBUTE_ARCHIVE, FILE_ATTRIBUTE_READONLY,
+                           FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM};
+    for (DWORD mark : marks) {
+        const std::string target = folder.File("target.lvbar");
+        ASSERT_TRUE(lvtest::FileExists(target) ? SetFileAttributesA(target.c_str(), FILE_ATTRIBUTE_NORMAL) : TRUE);
+        ASSERT_TRUE(WritePrivateProfileStringA("Object", "Title", "Old", target.c_str()));
+        WritePrivateProfileStringA(NULL, NULL, NULL, target.c_str());
+        ASSERT_TRUE(SetFileAttributesA(target.c_str(), mark));
+        {
+            CLoadedBar bar(source);
+            EXPECT_EQ(1, bar->Save(const_cast<char*>(target.c_str()))) << mark;
+            bar->NoSave = 1;
+        }
+        const IniFile saved = ReadIni(target);
+        EXPECT_EQ(original.at("Object").at("Title"), saved.at("Object").at("Title")) << mark;
+        EXPECT_EQ(original.size(), saved.size()) << mark;
+    }
+    SetFileAttributesA(folder.File("target.lvbar").c_str(), FILE_ATTRIBUTE_NORMAL);
+    WIN32_FIND_DATAA found;
+    HANDLE find = FindFirstFileA(folder.File("*.tmp").c_str(), &found);
+    EXPECT_EQ(INVALID_HANDLE_VALUE, find);
+    if (find != INVALID_HANDLE_VALUE)
+        FindClose(find);
+}
+
 TEST(BarFile, NamesFromTitlesStayInTheThemeFolder)
 {
     static std::string themeFolder;

@@ -84,6 +84,8 @@ TEST(IniTextWriter, GivesTheFileTheSystemWriterGives)
             // Nothing reaches the file before the one write.
             EXPECT_EQ("", lvtest::ReadWholeFile(byWriter)) << "case " << i;
             EXPECT_EQ(1, writer.Save());
+            // The bytes on disk are the writer's text, whether or not writes replaced lines.
+            EXPECT_EQ(writer.GetText(), lvtest::ReadWholeFile(byWriter)) << "case " << i;
         }
         EXPECT_EQ(ReadBack(bySystem), ReadBack(byWriter)) << "case " << i;
     }
@@ -166,4 +168,30 @@ TEST(IniTextWriter, NewKeysGiveTheTextOfPlainWrites)
         }
         EXPECT_EQ(plain.GetText(), mixed.GetText()) << "case " << i;
     }
+}
+
+TEST(IniTextWriter, NewKeysKeepTheirSectionUntilItIsDeleted)
+{
+    lvtest::CTempFolder folder;
+    const std::string path = folder.File("keys.ini");
+    const std::string plainPath = folder.File("plain.ini");
+    CIniTextWriter writer(path.c_str());
+    CIniTextWriter plain(plainPath.c_str());
+    const CIniNewKeys keys("Section1", path.c_str());
+    const CIniNewKeys others("Section2", path.c_str());
+    struct Row { const CIniNewKeys* to; const char* section; const char* key; const char* value; };
+    // Keys by turns into two sections; the first is deleted and comes back last with its later
+    // keys; a plain write into the second makes its later new keys ordinary writes.
+    const Row rows[] = {
+        {&keys, "Section1", "A", "1"},      {&others, "Section2", "B", "2"}, {&keys, "Section1", "C", "3"},
+        {nullptr, "Section1", nullptr, nullptr}, {&keys, "Section1", "D", "4"}, {&others, "Section2", "E", "5"},
+        {nullptr, "section2", "b", "6"},     {&others, "Section2", "F", "7"}, {&keys, "Section1", "G", nullptr},
+        {&keys, "Section1", "H", "8"},
+    };
+    for (const Row& r : rows) {
+        EXPECT_TRUE(r.to ? r.to->Write(r.key, r.value) : WriteIniString(r.section, r.key, r.value, path.c_str()));
+        plain.Write(r.section, r.key, r.value);
+    }
+    EXPECT_EQ("[Section2]\r\nB=6\r\nE=5\r\nF=7\r\n[Section1]\r\nD=4\r\nH=8\r\n", writer.GetText());
+    EXPECT_EQ(plain.GetText(), writer.GetText());
 }
