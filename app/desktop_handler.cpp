@@ -13,6 +13,7 @@
 #include "state/global_options.h"
 #include "state/global_state.h"
 #include "support/dialog_helpers.h"
+#include "support/ini_section_lines.h"
 #include "support/monitors.h"
 #include "support/safe_string.h"
 #include "support/text_helpers.h"
@@ -188,23 +189,26 @@ int SaveDesktopPopupSettingsTo(const char* themePath)
 {
     if (!themePath || !themePath[0])
         return 0;
-    WritePrivateProfileStringA(DESKTOP_BARS_SECTION, NULL, NULL, themePath);
+    CIniSectionLines lines;
     CVarnelMenuItem_Popup* item = DesktopPopupItem;
-    if (!item)
+    if (!item) {
+        lines.Replace(themePath, DESKTOP_BARS_SECTION);
         return 0;
+    }
     if (item->RespondToWindowsKey)
-        WriteIniInt(DESKTOP_BARS_SECTION, "UseWinkey", item->RespondToWindowsKey, themePath);
+        lines.AddInt("UseWinkey", item->RespondToWindowsKey);
     if (item->vkHotkey) {
-        WriteIniInt(DESKTOP_BARS_SECTION, "vkHotkey", item->vkHotkey, themePath);
-        WriteIniInt(DESKTOP_BARS_SECTION, "vkHotkeyModifiers", item->vkHotkeyModifiers, themePath);
+        lines.AddInt("vkHotkey", item->vkHotkey);
+        lines.AddInt("vkHotkeyModifiers", item->vkHotkeyModifiers);
     }
     int written = 0;
     for (int i = 0; i < item->nBarsToPopup && i < MAX_POPUP_BARS && item->BarNames[i][0]; i++) {
         char key[32];
         SafeFormat(key, sizeof(key), "Bar#%i", i + 1);
-        WritePrivateProfileStringA(DESKTOP_BARS_SECTION, key, item->BarNames[i], themePath);
+        lines.Add(key, item->BarNames[i]);
         written++;
     }
+    lines.Replace(themePath, DESKTOP_BARS_SECTION);
     return written;
 }
 

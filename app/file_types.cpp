@@ -58,13 +58,17 @@ int ReadsBack(HKEY userClasses, HKEY classesRoot, const CFileType& type)
     return merged;
 }
 
-int RegisterAll(HKEY root, const char* programPath)
+const size_t FileTypeCount = sizeof(FileTypes) / sizeof(FileTypes[0]);
+
+// Registers the types from first up to end; 1 when all of them were written.
+int RegisterAll(HKEY root, const char* programPath, size_t first = 0, size_t end = FileTypeCount)
 {
     char command[MAX_PATH + 16];
     if (!SafeFormat(command, sizeof(command), "\"%s\" \"%%1\"", programPath))
         return 0;
     int all = 1;
-    for (const CFileType& type : FileTypes) {
+    for (size_t i = first; i < end; i++) {
+        const CFileType& type = FileTypes[i];
         char icon[MAX_PATH + 16];
         if (!SafeFormat(icon, sizeof(icon), "\"%s\",%i", programPath, type.iconIndex))
             return 0;
@@ -107,7 +111,10 @@ int RegisterProgramFileTypesFor(const char* programPath, HKEY userClasses, HKEY 
     // A path that does not fit the commands registers nothing rather than a cut one.
     if (!programPath || !programPath[0] || strlen(programPath) >= 270)
         return 0;
-    if (RegisterAll(userClasses, programPath) && ReadsBack(userClasses, classesRoot, FileTypes[0]))
+    // The first type tells whether the user's classes show through: where they do not, the
+    // others are not written there only to be removed again.
+    if (RegisterAll(userClasses, programPath, 0, 1) && ReadsBack(userClasses, classesRoot, FileTypes[0]) &&
+        RegisterAll(userClasses, programPath, 1))
         return 1;
     if (userClasses != classesRoot)
         for (const CFileType& type : FileTypes)

@@ -76,11 +76,12 @@ int IsStartupShortcutPresent(const char* name, const char* arguments)
     GetStartupShortcutPath(name, path, sizeof(path));
     if (!path[0])
         return 0;
+    // The file system answers a missing file at once; the shell takes milliseconds to say the same.
+    if (GetFileAttributesA(path) == INVALID_FILE_ATTRIBUTES)
+        return 0;
     SHFILEINFOA info;
     ZeroMemory(&info, sizeof(info));
     if (!SHGetFileInfoA(path, 0, &info, sizeof(info), SHGFI_ATTRIBUTES))
-        return 0;
-    if (GetFileAttributesA(path) == INVALID_FILE_ATTRIBUTES)
         return 0;
     if (!arguments)
         return 1;

@@ -32,6 +32,43 @@ int IsExistingFile(const char* path)
     return attributes != INVALID_FILE_ATTRIBUTES && !(attributes & FILE_ATTRIBUTE_DIRECTORY);
 }
 
+// The entry number a value name spells as Save writes it ("%i"), or -1.
+int EntryNumberOf(const char* name)
+{
+    if (!name[0] || (name[0] == '0' && name[1]) || strlen(name) > 3)
+        return -1;
+    int number = 0;
+    for (const char* c = name; *c; c++) {
+        if (*c < '0' || *c > '9')
+            return -1;
+        number = number * 10 + (*c - '0');
+    }
+    return number;
+}
+
+// Removes the entry values numbered from `first` up to SAVE_CLEAR_UP_TO that the key holds. The
+// key holds a few values, and each registry call is a round trip to the server under Wine: the
+// names are listed once rather than every possible name deleted.
+void DeleteStaleEntryValues(HKEY key, int first)
+{
+    char stale[SAVE_CLEAR_UP_TO][NAME_SIZE];
+    int count = 0;
+    for (DWORD index = 0;; index++) {
+        char name[NAME_SIZE];
+        DWORD length = sizeof(name);
+        const LONG result = RegEnumValueA(key, index, name, &length, NULL, NULL, NULL, NULL);
+        if (result == ERROR_MORE_DATA)
+            continue;  // a name too long to be an entry's
+        if (result != ERROR_SUCCESS)
+            break;
+        const int number = EntryNumberOf(name);
+        if (number >= first && number < SAVE_CLEAR_UP_TO && count < SAVE_CLEAR_UP_TO)
+            SafeCopy(stale[count++], name);
+    }
+    for (int i = 0; i < count; i++)
+        RegDeleteValueA(key, stale[i]);
+}
+
 FILETIME LocalNow()
 {
     SYSTEMTIME local;
@@ -228,11 +265,7 @@ int CMfuList::Save()
         memcpy(data + length + 1, &entry->LastRun, sizeof(FILETIME));
         RegSetValueExA(key.GetKey(), name, 0, REG_BINARY, data, (DWORD)(length + 1 + sizeof(FILETIME)));
     }
-    for (int i = written; i < SAVE_CLEAR_UP_TO; i++) {
-        char name[NAME_SIZE];
-        SafeFormat(name, sizeof(name), "%i", i);
-        RegDeleteValueA(key.GetKey(), name);
-    }
+    DeleteStaleEntryValues(key.GetKey(), written);
     RegSetValueExA(key.GetKey(), "StartOffset", 0, REG_BINARY, (const BYTE*)&StartOffset, sizeof(StartOffset));
     RegSetValueExA(key.GetKey(), "MaxEntries", 0, REG_BINARY, (const BYTE*)&MaxEntries, sizeof(MaxEntries));
     return 1;

@@ -2,6 +2,7 @@
 
 #include "state/global_state.h"
 #include "support/ini_section.h"
+#include "support/ini_section_lines.h"
 #include "support/path_helpers.h"
 #include "support/safe_string.h"
 #include "support/text_helpers.h"
@@ -44,12 +45,6 @@ int IsAbsolutePath(const char* path)
     return (path[0] && path[1] == ':') || (path[0] == '\\' && path[1] == '\\');
 }
 
-void WriteKey(const char* path, const char* section, const char* key, const char* value)
-{
-    WritePrivateProfileStringA(section, key, value, path);
-}
-
-
 // A layer key's value: a layer number 0-9 or -1.
 int ParseLayerValue(const char* text)
 {
@@ -75,7 +70,7 @@ void ReadLayerKeys(CIniSection& options, const char* format, int* flags)
     }
 }
 
-void WriteLayerKeys(const char* path, const char* format, const int* flags)
+void AddLayerKeys(CIniSectionLines& lines, const char* format, const int* flags)
 {
     int n = 1;
     for (int layer = 0; layer < LAYER_COUNT; ++layer) {
@@ -83,7 +78,7 @@ void WriteLayerKeys(const char* path, const char* format, const int* flags)
             continue;
         char key[32];
         SafeFormat(key, sizeof(key), format, n++);
-        WriteIniInt(THEME_SECTION_OPTIONS, key, layer, path);
+        lines.AddInt(key, layer);
     }
 }
 
@@ -165,24 +160,24 @@ int WriteThemeInfo(const char* path, const CThemeInfo* info)
 {
     if (!path || !info)
         return 0;
-    const char* s = THEME_SECTION_INFO;
-    WritePrivateProfileStringA(s, NULL, NULL, path);
-    WriteKey(path, s, "Name", info->Name);
-    WriteKey(path, s, "Version", info->Version);
-    WriteKey(path, s, "Author", info->Author);
-    WriteKey(path, s, "Company", info->Company);
-    WriteKey(path, s, "Email", info->Email);
-    WriteKey(path, s, "Website", info->Website);
+    CIniSectionLines lines;
+    lines.Add("Name", info->Name);
+    lines.Add("Version", info->Version);
+    lines.Add("Author", info->Author);
+    lines.Add("Company", info->Company);
+    lines.Add("Email", info->Email);
+    lines.Add("Website", info->Website);
     char notes[THEME_NOTES_SIZE];
     NotesToStored(info->Notes, notes, sizeof(notes));
-    WriteKey(path, s, "Notes", notes);
-    WriteIniInt(s, "AutoSaveOption", info->AutoSaveOption, path);
+    lines.Add("Notes", notes);
+    lines.AddInt("AutoSaveOption", info->AutoSaveOption);
     if (info->ScreenshotType != 0)
-        WriteIniInt(s, "ScreenshotType", info->ScreenshotType, path);
+        lines.AddInt("ScreenshotType", info->ScreenshotType);
     if (info->DisableSystrayTimeFiltering)
-        WriteKey(path, s, "DisableSystrayTimeFiltering", "1");
-    WriteIniInt(s, "LVVersion", THEME_FILE_VERSION, path);
-    WriteIniInt(s, "UseVXSkin", info->UseVXSkin, path);
+        lines.Add("DisableSystrayTimeFiltering", "1");
+    lines.AddInt("LVVersion", THEME_FILE_VERSION);
+    lines.AddInt("UseVXSkin", info->UseVXSkin);
+    lines.Replace(path, THEME_SECTION_INFO);
     return 1;
 }
 
@@ -210,11 +205,12 @@ int WriteThemeOptions(const char* path, int hideTaskbar, const int* volatileFlag
 {
     if (!path || !volatileFlags || !hiddenFlags)
         return 0;
-    WritePrivateProfileStringA(THEME_SECTION_OPTIONS, NULL, NULL, path);
+    CIniSectionLines lines;
     if (hideTaskbar)
-        WriteKey(path, THEME_SECTION_OPTIONS, "HideTaskbar", "1");
-    WriteLayerKeys(path, "LayerVolitle%i", volatileFlags);
-    WriteLayerKeys(path, "LayerHidden%i", hiddenFlags);
+        lines.Add("HideTaskbar", "1");
+    AddLayerKeys(lines, "LayerVolitle%i", volatileFlags);
+    AddLayerKeys(lines, "LayerHidden%i", hiddenFlags);
+    lines.Replace(path, THEME_SECTION_OPTIONS);
     return 1;
 }
 
@@ -244,16 +240,17 @@ int WriteOpenBarEntries(const char* path, const CThemeBarEntry* entries, int cou
 {
     if (!path || (!entries && count > 0))
         return 0;
-    WritePrivateProfileStringA(THEME_SECTION_OPEN_BARS, NULL, NULL, path);
+    CIniSectionLines lines;
     for (int i = 0; i < count; ++i) {
         char key[32];
         SafeFormat(key, sizeof(key), "Bar%i", i + 1);
-        WriteKey(path, THEME_SECTION_OPEN_BARS, key, entries[i].BarPath);
+        lines.Add(key, entries[i].BarPath);
         if (entries[i].SkinPath[0]) {
             SafeFormat(key, sizeof(key), "SkinForBar%i", i + 1);
-            WriteKey(path, THEME_SECTION_OPEN_BARS, key, entries[i].SkinPath);
+            lines.Add(key, entries[i].SkinPath);
         }
     }
+    lines.Replace(path, THEME_SECTION_OPEN_BARS);
     return 1;
 }
 

@@ -168,6 +168,30 @@ TEST(MfuList, TheRingReplacesTheOldestAndKeepsItsPlaceAcrossSaves)
     EXPECT_STREQ("C:\\new2.exe", again.Entries[2]->Path);
 }
 
+TEST(MfuList, ASaveRemovesTheEntryValuesPastItsOwnAndLeavesOtherNames)
+{
+    lvtest::CScratchKey scratch;
+    HKEY key;
+    ASSERT_EQ(ERROR_SUCCESS, RegCreateKeyExA(HKEY_CURRENT_USER, scratch.SubKey().c_str(), 0, NULL, 0, KEY_ALL_ACCESS,
+                                             NULL, &key, NULL));
+    const BYTE byte = 1;
+    const std::string longName(40, '9');  // longer than any entry's name
+    for (const char* name : {"0", "1", "2", "7", "99", "100", "07", "x", longName.c_str()})
+        RegSetValueExA(key, name, 0, REG_BINARY, &byte, 1);
+    {
+        CMfuList list(HKEY_CURRENT_USER, scratch.SubKey().c_str(), 5);
+        list.Add("C:\a.exe", NULL, 0);
+        list.Add("C:\b.exe", NULL, 0);
+        ASSERT_EQ(1, list.Save());
+    }
+    for (const char* name : {"0", "1", "100", "07", "x", "StartOffset", "MaxEntries"})
+        EXPECT_EQ(ERROR_SUCCESS, RegQueryValueExA(key, name, NULL, NULL, NULL, NULL)) << name;
+    EXPECT_EQ(ERROR_SUCCESS, RegQueryValueExA(key, longName.c_str(), NULL, NULL, NULL, NULL));
+    for (const char* name : {"2", "7", "99"})
+        EXPECT_NE(ERROR_SUCCESS, RegQueryValueExA(key, name, NULL, NULL, NULL, NULL)) << name;
+    RegCloseKey(key);
+}
+
 TEST(MfuList, AStoredPositionAtTheMaximumStaysInsideTheSlots)
 {
     lvtest::CScratchKey scratch;
