@@ -325,19 +325,21 @@ LRESULT PaintBarWindow(CVarnelMenuObject* bar, HWND window, UINT message, WPARAM
     if (created)
         bar->UpdateToDrawBitmap(NULL, NULL, NULL);
     HGDIOBJ old = SelectObject(memory, bar->MemoryBitmap);
-    EnumChildWindows(window, CVarnelMenuObject::ExcludePluginWindowsFromClip, (LPARAM)dc);
     HRGN shape = NULL;
     if (given && bar->Skin && bar->Skin->Shaped) {
         SelectObject(memory, old);
         shape = CreateRegionFromBitmap(bar->MemoryBitmap, KEY_COLOUR, 0, &bar->Skin->TransparentMargins);
         old = SelectObject(memory, bar->MemoryBitmap);
-        if (shape) {
-            POINT origin;
-            GetViewportOrgEx(dc, &origin);
-            OffsetRgn(shape, origin.x, origin.y);
-            SelectClipRgn(dc, shape);
-        }
     }
+    if (shape) {
+        // The shape replaces the DC's whole clip: plug-in windows cut out of it first would be
+        // lost again, so they are not looked for.
+        POINT origin;
+        GetViewportOrgEx(dc, &origin);
+        OffsetRgn(shape, origin.x, origin.y);
+        SelectClipRgn(dc, shape);
+    } else
+        EnumChildWindows(window, CVarnelMenuObject::ExcludePluginWindowsFromClip, (LPARAM)dc);
     BitBlt(dc, r.left, r.top, r.right - r.left, r.bottom - r.top, memory, r.left, r.top, SRCCOPY);
     if (shape) {
         SelectClipRgn(dc, NULL);
