@@ -324,13 +324,12 @@ LRESULT PaintBarWindow(CVarnelMenuObject* bar, HWND window, UINT message, WPARAM
     bar->LoadMemoryBitmap(dc, size, &created);
     if (created)
         bar->UpdateToDrawBitmap(NULL, NULL, NULL);
-    HGDIOBJ old = SelectObject(memory, bar->MemoryBitmap);
+    // The shape is read before the bitmap is selected: GetDIBits wants it free, and under Wine
+    // each selection of a screen-compatible bitmap costs a check of the display settings.
     HRGN shape = NULL;
-    if (given && bar->Skin && bar->Skin->Shaped) {
-        SelectObject(memory, old);
+    if (given && bar->Skin && bar->Skin->Shaped)
         shape = CreateRegionFromBitmap(bar->MemoryBitmap, KEY_COLOUR, 0, &bar->Skin->TransparentMargins);
-        old = SelectObject(memory, bar->MemoryBitmap);
-    }
+    HGDIOBJ old = SelectObject(memory, bar->MemoryBitmap);
     if (shape) {
         // The shape replaces the DC's whole clip: plug-in windows cut out of it first would be
         // lost again, so they are not looked for.

@@ -333,9 +333,9 @@ int SaveScreenshotBitmap(const char* path, CVarnelMenuObject* bar, int screensho
         return 0;
 
     int written = 0;
-    HDC screenDC = GetDC(NULL);
-    HDC capture = screenDC ? CreateCompatibleDC(screenDC) : NULL;
-    HDC small = screenDC ? CreateCompatibleDC(screenDC) : NULL;
+    // Memory contexts made for the screen without taking the screen's own context.
+    HDC capture = CreateCompatibleDC(NULL);
+    HDC small = CreateCompatibleDC(NULL);
     void* bits = NULL;
     void* smallBits = NULL;
     HBITMAP captureBitmap = CreateDib32(width, height, &bits);
@@ -375,7 +375,5 @@ int SaveScreenshotBitmap(const char* path, CVarnelMenuObject* bar, int screensho
         DeleteDC(capture);
     if (small)
         DeleteDC(small);
-    if (screenDC)
-        ReleaseDC(NULL, screenDC);
     return written;
 }
