@@ -324,20 +324,21 @@ LRESULT PaintBarWindow(CVarnelMenuObject* bar, HWND window, UINT message, WPARAM
     bar->LoadMemoryBitmap(dc, size, &created);
     if (created)
         bar->UpdateToDrawBitmap(NULL, NULL, NULL);
-    HGDIOBJ old = SelectObject(memory, bar->MemoryBitmap);
-    EnumChildWindows(window, CVarnelMenuObject::ExcludePluginWindowsFromClip, (LPARAM)dc);
+    // The shape is read before the bitmap is selected: GetDIBits wants it free, and under Wine
+    // each selection of a screen-compatible bitmap costs a check of the display settings.
     HRGN shape = NULL;
-    if (given && bar->Skin && bar->Skin->Shaped) {
-        SelectObject(memory, old);
+    if (given && bar->Skin && bar->Skin->Shaped)
         shape = CreateRegionFromBitmap(bar->MemoryBitmap, KEY_COLOUR, 0, &bar->Skin->TransparentMargins);
-        old = SelectObject(memory, bar->MemoryBitmap);
-        if (shape) {
-            POINT origin;
-            GetViewportOrgEx(dc, &origin);
-            OffsetRgn(shape, origin.x, origin.y);
-            SelectClipRgn(dc, shape);
-        }
-    }
+    HGDIOBJ old = SelectObject(memory, bar->MemoryBitmap);
+    if (shape) {
+        // The shape replaces the DC's whole clip: plug-in windows cut out of it first would be
+        // lost again, so they are not looked for.
+        POINT origin;
+        GetViewportOrgEx(dc, &origin);
+        OffsetRgn(shape, origin.x, origin.y);
+        SelectClipRgn(dc, shape);
+    } else
+        EnumChildWindows(window, CVarnelMenuObject::ExcludePluginWindowsFromClip, (LPARAM)dc);
     BitBlt(dc, r.left, r.top, r.right - r.left, r.bottom - r.top, memory, r.left, r.top, SRCCOPY);
     if (shape) {
         SelectClipRgn(dc, NULL);

@@ -1,13 +1,11 @@
 #include "support/bitmap_file.h"
 
 #include "support/safe_string.h"
+#include "support/temp_files.h"
 
 #include <cstring>
 
 namespace {
-
-// Pixels go to the file in pieces no larger than this.
-const DWORD kWritePiece = 100000;
 
 int ColorTableEntries(const BITMAPINFOHEADER& header)
 {
@@ -16,39 +14,18 @@ int ColorTableEntries(const BITMAPINFOHEADER& header)
     return header.biClrUsed ? (int)header.biClrUsed : 1 << header.biBitCount;
 }
 
-int WriteAll(HANDLE file, const void* data, DWORD size)
-{
-    const BYTE* p = static_cast<const BYTE*>(data);
-    while (size) {
-        DWORD piece = size < kWritePiece ? size : kWritePiece;
-        DWORD written = 0;
-        if (!WriteFile(file, p, piece, &written, NULL) || written != piece)
-            return 0;
-        p += piece;
-        size -= piece;
-    }
-    return 1;
-}
-
-// A temporary file in the folder of path; 0 when none can be made there.
-int MakeSiblingTempFile(const char* path, char* temp, size_t tempSize)
+// A new temporary file, open for writing, in the folder of path.
+HANDLE CreateSiblingTempFile(const char* path, char* temp, size_t tempSize)
 {
     char folder[MAX_PATH];
     if (!SafeCopy(folder, path))
-        return 0;
+        return INVALID_HANDLE_VALUE;
     char* slash = strrchr(folder, '\\');
     if (!slash)
         SafeCopy(folder, ".");
     else
         *slash = '\0';
-    char name[MAX_PATH];
-    if (!GetTempFileNameA(folder, "lvs", 0, name))
-        return 0;
-    if (!SafeCopy(temp, tempSize, name)) {
-        DeleteFileA(name);
-        return 0;
-    }
-    return 1;
+    return CreateNewTempFile(folder, "lvs", temp, tempSize);
 }
 
 } // namespace
@@ -95,34 +72,45 @@ int WriteBitmapFile(const char* path, BITMAPINFO* info, HBITMAP bitmap, HDC dc)
     BITMAPINFOHEADER& header = info->bmiHeader;
     if (header.biSize != sizeof(BITMAPINFOHEADER) || header.biHeight <= 0 || !header.biSizeImage)
         return 0;
-    BYTE* pixels = static_cast<BYTE*>(LocalAlloc(LMEM_FIXED, header.biSizeImage));
-    if (!pixels)
+    const DWORD tableBytes = sizeof(RGBQUAD) * ColorTableEntries(header);
+    const DWORD offBits = sizeof(BITMAPFILEHEADER) + sizeof(BITMAPINFOHEADER) + tableBytes;
+    if (header.biSizeImage > 0x7FFFFFFF - offBits)
         return 0;
-    int ok = GetDIBits(dc, bitmap, 0, (UINT)header.biHeight, pixels, info, DIB_RGB_COLORS) == header.biHeight;
-    DWORD tableBytes = sizeof(RGBQUAD) * ColorTableEntries(header);
-    BITMAPFILEHEADER file = {};
-    file.bfType = 0x4D42;
-    file.bfOffBits = sizeof(BITMAPFILEHEADER) + sizeof(BITMAPINFOHEADER) + tableBytes;
-    file.bfSize = file.bfOffBits + header.biSizeImage;
+    // The whole file is built in one block and handed to the system in one write: under Wine
+    // each write is a trip to the server.
+    BYTE* block = static_cast<BYTE*>(LocalAlloc(LMEM_FIXED, offBits + header.biSizeImage));
+    if (!block)
+        return 0;
+    const DWORD imageBytes = header.biSizeImage;
+    int ok = GetDIBits(dc, bitmap, 0, (UINT)header.biHeight, block + offBits, info, DIB_RGB_COLORS) == header.biHeight;
+    // The header goes to the file as GetDIBits leaves it; a header it rewrites to another layout
+    // than the block was made for is not written.
+    if (ok)
+        ok = header.biSizeImage == imageBytes && sizeof(RGBQUAD) * ColorTableEntries(header) == tableBytes;
+    if (ok) {
+        BITMAPFILEHEADER file = {};
+        file.bfType = 0x4D42;
+        file.bfOffBits = offBits;
+        file.bfSize = offBits + imageBytes;
+        memcpy(block, &file, sizeof(file));
+        memcpy(block + sizeof(file), &header, sizeof(header));
+        if (tableBytes)
+            memcpy(block + sizeof(file) + sizeof(header), info->bmiColors, tableBytes);
+    }
 
     char temp[MAX_PATH];
-    if (ok)
-        ok = MakeSiblingTempFile(path, temp, sizeof(temp));
+    HANDLE handle = ok ? CreateSiblingTempFile(path, temp, sizeof(temp)) : INVALID_HANDLE_VALUE;
+    ok = handle != INVALID_HANDLE_VALUE;
     if (ok) {
-        HANDLE handle = CreateFileA(temp, GENERIC_READ | GENERIC_WRITE, 0, NULL, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, NULL);
-        ok = handle != INVALID_HANDLE_VALUE;
-        if (ok) {
-            ok = WriteAll(handle, &file, sizeof(file)) && WriteAll(handle, &header, sizeof(header)) &&
-                 (!tableBytes || WriteAll(handle, info->bmiColors, tableBytes)) &&
-                 WriteAll(handle, pixels, header.biSizeImage);
-            if (!CloseHandle(handle))
-                ok = 0;
-        }
+        DWORD written = 0;
+        ok = WriteFile(handle, block, offBits + imageBytes, &written, NULL) && written == offBits + imageBytes;
+        if (!CloseHandle(handle))
+            ok = 0;
         if (ok)
             ok = MoveFileExA(temp, path, MOVEFILE_REPLACE_EXISTING) ? 1 : 0;
         if (!ok)
             DeleteFileA(temp);
     }
-    LocalFree(pixels);
+    LocalFree(block);
     return ok;
 }

@@ -99,6 +99,79 @@ private:
     HRGN m_result = nullptr;
 };
 
+// The picture's rows, read a band at a time into one small buffer: a scan that skips most rows
+// (a skin whose inner rectangle spans the width leaves only its top and bottom borders) copies
+// only the rows it looks at, and no picture needs a fresh buffer of its whole size.
+class CRowReader {
+public:
+    CRowReader(HBITMAP bitmap, int width, int height) : m_bitmap(bitmap), m_width(width), m_height(height)
+    {
+        m_bandRows = (int)(BAND_BYTES / ((DWORD)width * 4));
+        if (m_bandRows < 1)
+            m_bandRows = 1;
+    }
+    ~CRowReader()
+    {
+        free(m_band);
+        if (m_screen)
+            ReleaseDC(nullptr, m_screen);
+    }
+    // Row y (0 the top) as 32-bit pixels; a new band starts at y and ends before limit. Null when
+    // the rows cannot be read.
+    const DWORD* Row(int y, int limit)
+    {
+        if (y < m_first || y >= m_first + m_count) {
+            if (!Load(y, limit))
+                return nullptr;
+        }
+        // The band is bottom-up like the picture: its last row comes first.
+        return m_band + (size_t)(m_first + m_count - 1 - y) * m_width;
+    }
+
+private:
+    static constexpr DWORD BAND_BYTES = 64 * 1024;
+
+    bool Load(int y, int limit)
+    {
+        m_count = 0;
+        if (!m_band) {
+            m_band = (DWORD*)malloc((size_t)m_bandRows * m_width * 4);
+            m_screen = GetDC(nullptr);
+            if (!m_band || !m_screen)
+                return false;
+        }
+        int rows = (limit < m_height ? limit : m_height) - y;
+        if (rows > m_bandRows)
+            rows = m_bandRows;
+        if (rows < 1)
+            rows = 1;
+        struct {
+            BITMAPINFOHEADER header;
+            RGBQUAD colors[256];
+        } info = {};
+        info.header.biSize = sizeof(BITMAPINFOHEADER);
+        info.header.biWidth = m_width;
+        info.header.biHeight = m_height;
+        info.header.biPlanes = 1;
+        info.header.biBitCount = 32;
+        info.header.biCompression = BI_RGB;
+        // Scan lines count from the bottom: rows y .. y + rows - 1 start at this one.
+        const UINT start = (UINT)(m_height - y - rows);
+        if (GetDIBits(m_screen, m_bitmap, start, (UINT)rows, m_band, (BITMAPINFO*)&info, DIB_RGB_COLORS) != rows)
+            return false;
+        m_first = y;
+        m_count = rows;
+        return true;
+    }
+
+    HBITMAP m_bitmap;
+    int m_width, m_height;
+    int m_bandRows;
+    DWORD* m_band = nullptr;
+    HDC m_screen = nullptr;
+    int m_first = 0, m_count = 0;
+};
+
 struct InnerRect {
     bool exists;
     RECT rect;
@@ -131,9 +204,9 @@ HRGN CreateRegionFromBitmap(HBITMAP bitmap, COLORREF key, COLORREF tolerance, co
     if (GetObjectA(bitmap, sizeof(bm), &bm) == 0)
         return nullptr;
     const int width = bm.bmWidth, height = bm.bmHeight;
-    const DWORD* pixels = (const DWORD*)CopyBitmapPixels(bitmap, 32);
-    if (!pixels)
+    if (!IsImageSizeAccepted(width, height))
         return nullptr;
+    CRowReader reader(bitmap, width, height);
 
     const int lowR = GetRValue(key), lowG = GetGValue(key), lowB = GetBValue(key);
     const int highR = CapChannel(lowR + GetRValue(tolerance));
@@ -144,23 +217,39 @@ HRGN CreateRegionFromBitmap(HBITMAP bitmap, COLORREF key, COLORREF tolerance, co
         return r >= lowR && r <= highR && g >= lowG && g <= highG && b >= lowB && b <= highB;
     };
     const InnerRect inner = MakeInnerRect(margins, width, height);
+    // The columns of the inner rectangle, which its rows skip.
+    int skipLeft = width, skipRight = width;
+    if (inner.exists) {
+        const int left = (int)(std::min)((LONG)width, (std::max)(0L, inner.rect.left));
+        const int right = (int)(std::min)((LONG)width, (std::max)(0L, inner.rect.right));
+        if (left < right) {
+            skipLeft = left;
+            skipRight = right;
+        }
+    }
+    // Rows of the inner rectangle spanning the width have no pixel to test.
+    const bool innerSpansRows = skipLeft == 0 && skipRight == width;
 
     CRegionBuilder builder;
     bool ok = true;
     std::vector<POINT> runs, previousRuns;   // (start, end) of each run of a row
     bool previousExtendable = false;         // the previous row's rectangles are the last ones held
     for (int y = 0; y < height && ok; ++y) {
-        const DWORD* row = pixels + (size_t)(height - 1 - y) * width;   // bottom-up buffer
         bool rowInInner = inner.exists && y >= inner.rect.top && y < inner.rect.bottom;
         // The inner rectangle is added whole below, so its pixels need no test; a run that
         // reaches it may stop there without changing the region.
-        int skipFrom = width, skipTo = width;
-        if (rowInInner) {
-            int left = (int)(std::min)((LONG)width, (std::max)(0L, inner.rect.left));
-            int right = (int)(std::min)((LONG)width, (std::max)(0L, inner.rect.right));
-            if (left < right) {
-                skipFrom = left;
-                skipTo = right;
+        const int skipFrom = rowInInner ? skipLeft : width;
+        const int skipTo = rowInInner ? skipRight : width;
+        const DWORD* row = nullptr;
+        if (!(rowInInner && innerSpansRows)) {
+            // A band read ends where the rows that need no reading begin.
+            int limit = height;
+            if (innerSpansRows && y < inner.rect.top && inner.rect.top < height)
+                limit = (int)inner.rect.top;
+            row = reader.Row(y, limit);
+            if (!row) {
+                ok = false;
+                break;
             }
         }
         runs.clear();
@@ -192,7 +281,6 @@ HRGN CreateRegionFromBitmap(HBITMAP bitmap, COLORREF key, COLORREF tolerance, co
         previousExtendable = ok && builder.Count() == before + runs.size();
         previousRuns.swap(runs);
     }
-    FreeBitmapPixels((void*)pixels);
     if (!ok || !builder.Flush())
         return nullptr;
     // The inner rectangle is never scanned, so its key pixels cannot punch holes in it.

@@ -14,6 +14,7 @@ namespace {
 
 enum { MAX_SHOT_BARS = 113 };
 
+// Asked once per picture: under Wine each question costs a check of the display settings.
 SIZE ScreenSize()
 {
     SIZE size = {GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN)};
@@ -255,7 +256,7 @@ void AdjustShotRect(RECT* r, int step, SIZE screen)
     *r = box;
 }
 
-void PaintDesktopBackground(HDC dc)
+void PaintDesktopBackground(HDC dc, SIZE screen)
 {
     HKEY key = NULL;
     if (RegOpenKeyExA(HKEY_CURRENT_USER, "Control Panel\\desktop", 0, KEY_READ, &key) != ERROR_SUCCESS)
@@ -266,7 +267,6 @@ void PaintDesktopBackground(HDC dc)
     int haveWallpaper = ReadStringValue(key, "Wallpaper", wallpaper, sizeof(wallpaper));
     RegCloseKey(key);
 
-    SIZE screen = ScreenSize();
     HGDIOBJ oldBrush = SelectObject(dc, GetSysColorBrush(COLOR_BACKGROUND));
     PatBlt(dc, -500, -500, screen.cx + 500, screen.cy + 500, PATCOPY);
     SelectObject(dc, oldBrush);
@@ -333,9 +333,9 @@ int SaveScreenshotBitmap(const char* path, CVarnelMenuObject* bar, int screensho
         return 0;
 
     int written = 0;
-    HDC screenDC = GetDC(NULL);
-    HDC capture = screenDC ? CreateCompatibleDC(screenDC) : NULL;
-    HDC small = screenDC ? CreateCompatibleDC(screenDC) : NULL;
+    // Memory contexts made for the screen without taking the screen's own context.
+    HDC capture = CreateCompatibleDC(NULL);
+    HDC small = CreateCompatibleDC(NULL);
     void* bits = NULL;
     void* smallBits = NULL;
     HBITMAP captureBitmap = CreateDib32(width, height, &bits);
@@ -343,7 +343,7 @@ int SaveScreenshotBitmap(const char* path, CVarnelMenuObject* bar, int screensho
     if (capture && small && captureBitmap && smallBitmap) {
         HGDIOBJ oldCapture = SelectObject(capture, captureBitmap);
         SetViewportOrgEx(capture, -r.left, -r.top, NULL);
-        PaintDesktopBackground(capture);
+        PaintDesktopBackground(capture, screen);
         if (bar)
             PaintBarAt(capture, bar);
         else
@@ -375,7 +375,5 @@ int SaveScreenshotBitmap(const char* path, CVarnelMenuObject* bar, int screensho
         DeleteDC(capture);
     if (small)
         DeleteDC(small);
-    if (screenDC)
-        ReleaseDC(NULL, screenDC);
     return written;
 }

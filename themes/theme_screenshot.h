@@ -15,5 +15,6 @@ enum { SCREENSHOT_WIDTH = 100, SCREENSHOT_HEIGHT = 75, SCREENSHOT_NONE = 5, SHOT
 // 100n x 75n pixels, SHOT_STEP_AUTOMATIC chooses from r's size. screen is the screen's size.
 void AdjustShotRect(RECT* r, int step, SIZE screen);
 
-// Fills the DC (in screen coordinates) with the desktop colour and the user's wallpaper.
-void PaintDesktopBackground(HDC dc);
+// Fills the DC (in screen coordinates) with the desktop colour and the user's wallpaper, laid
+// out for a screen of that size.
+void PaintDesktopBackground(HDC dc, SIZE screen);

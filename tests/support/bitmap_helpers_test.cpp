@@ -242,6 +242,40 @@ TEST(RegionFromBitmap, RowsWithTheSameRunsGiveTheSameRegion)
     DeleteObject(bitmap);
 }
 
+TEST(RegionFromBitmap, TallPicturesReadInBandsGiveTheRegionPixelByPixel)
+{
+    // Taller than one band of rows read at a time, with key pixels in every band and border:
+    // whatever rows the scan reads or skips, the region follows the pixels.
+    const int width = 120, height = 700;
+    auto isKey = [](int x, int y) { return (x * 7 + y * 13) % 11 == 0 || (y >= 300 && y < 420 && x >= 40 && x < 80); };
+    HBITMAP bitmap = MakeBitmap(width, height, [&](int x, int y) { return isKey(x, y) ? KEY_PIXEL : kBlue; });
+    struct Row { RECT margins; const char* what; } rows[] = {
+        {{-1, -1, -1, -1}, "no inner rectangle"},
+        {{-1, 5, -1, 6}, "inner rectangle across the width: only the top and bottom rows are read"},
+        {{3, 250, 4, 200}, "inner rectangle inside the borders"},
+        {{0, 0, 0, 690}, "inner rectangle across the top rows"},
+    };
+    for (const Row& row : rows) {
+        const RECT& m = row.margins;
+        const bool hasInner = m.left >= 0 || m.top >= 0 || m.right >= 0 || m.bottom >= 0;
+        const RECT inner = {m.left >= 0 ? m.left : 0, m.top >= 0 ? m.top : 0, width - (m.right >= 0 ? m.right : 0),
+                            height - (m.bottom >= 0 ? m.bottom : 0)};
+        HRGN region = CreateRegionFromBitmap(bitmap, KEY_COLOR, 0, hasInner ? &m : nullptr);
+        ASSERT_NE(nullptr, region) << row.what;
+        int wrong = 0;
+        for (int y = 0; y < height; ++y)
+            for (int x = 0; x < width; ++x) {
+                POINT p = {x, y};
+                const bool expected = (hasInner && PtInRect(&inner, p)) || !isKey(x, y);
+                if (expected != !!PtInRegion(region, x, y) && wrong++ < 5)
+                    ADD_FAILURE() << row.what << ": " << x << "," << y;
+            }
+        EXPECT_EQ(0, wrong) << row.what;
+        DeleteObject(region);
+    }
+    DeleteObject(bitmap);
+}
+
 } // namespace
 
 namespace {
