@@ -115,6 +115,19 @@ std::unordered_map<HWND, CVarnelMenuObject*>& NotedBarWindows()
     return noted;
 }
 
+// A window of the bars' thread: its noted bar, or what its property holds.
+CVarnelMenuObject* BarOfThreadWindow(HWND window)
+{
+    std::unordered_map<HWND, CVarnelMenuObject*>& noted = NotedBarWindows();
+    auto found = noted.find(window);
+    if (found != noted.end()) {
+        if (IsWindow(window))
+            return found->second;
+        noted.erase(found);  // destroyed without being told: its handle may come back
+    }
+    return static_cast<CVarnelMenuObject*>(GetPropA(window, LV_MENU_OBJECT_PROP));
+}
+
 }  // namespace
 
 void SetBarObjectOfWindow(HWND window, CVarnelMenuObject* bar)
@@ -137,14 +150,14 @@ CVarnelMenuObject* GetBarFromWindow(HWND window)
 {
     if (!window || GetWindowThreadProcessId(window, NULL) != BarThreadId())
         return NULL;
-    std::unordered_map<HWND, CVarnelMenuObject*>& noted = NotedBarWindows();
-    auto found = noted.find(window);
-    if (found != noted.end()) {
-        if (IsWindow(window))
-            return found->second;
-        noted.erase(found);  // destroyed without being told: its handle may come back
-    }
-    return static_cast<CVarnelMenuObject*>(GetPropA(window, LV_MENU_OBJECT_PROP));
+    return BarOfThreadWindow(window);
+}
+
+CVarnelMenuObject* GetShownBarFromWindow(HWND window)
+{
+    if (!window || GetWindowThreadProcessId(window, NULL) != BarThreadId() || !IsWindowVisible(window))
+        return NULL;
+    return BarOfThreadWindow(window);
 }
 
 int IsLiveBar(const CVarnelMenuObject* bar)

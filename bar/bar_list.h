@@ -32,6 +32,9 @@ HWND GetNextBarWindow(HWND after);
 
 // The bar object of a window of the main window's thread, else NULL.
 CVarnelMenuObject* GetBarFromWindow(HWND window);
+// The same for a visible window only: a hidden window is passed over before its property would
+// be read.
+CVarnelMenuObject* GetShownBarFromWindow(HWND window);
 // Set and remove the window's "lpMenuObject" property. The bars' own windows are also noted in
 // the process, so that GetBarFromWindow answers them without asking the window server (under
 // Wine a property read is a round trip to it); any other window's property is read as it is.

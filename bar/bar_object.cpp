@@ -90,6 +90,7 @@ void CVarnelMenuObject::SetDefaults()
     ShowTitle = 0;
     Modified = 0;
     GeometryLocked = 0;
+    MovingItself = 0;
     LayoutLocked = 0;
     SectionIndexHint = 0;
     SetRectEmpty(&UndockedRect);

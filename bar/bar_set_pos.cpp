@@ -284,26 +284,43 @@ int CVarnelMenuObject::SetPos(int x, int y, int cx, int cy, RECT* outRect, int b
     return 1;
 }
 
+// A move that would leave the window where it is, at its size and place in the z-order, changes
+// nothing on the screen; under Wine it still costs a dozen trips to the window server.
+int CVarnelMenuObject::IsWindowAlreadyAt(int cx, int cy, UINT flags, int topmostChanges)
+{
+    if (topmostChanges || !(flags & SWP_NOZORDER) || (flags & (SWP_SHOWWINDOW | SWP_HIDEWINDOW | SWP_FRAMECHANGED)))
+        return 0;
+    RECT now;
+    if (!Window || !GetWindowRect(Window, &now))
+        return 0;
+    if (now.left != WindowPos.x || now.top != WindowPos.y)
+        return 0;
+    return (flags & SWP_NOSIZE) || (now.right - now.left == cx && now.bottom - now.top == cy);
+}
+
 void CVarnelMenuObject::MoveBarWindow(HWND insertAfter, int cx, int cy, UINT flags, int topmostChanges)
 {
     CForegroundInputLink link(topmostChanges);
     const int shared = GetSharedDeferHandle() != NULL;
+    // A shared batch may hold an earlier move of this window that this one undoes.
+    const int stays = !shared && IsWindowAlreadyAt(cx, cy, flags, topmostChanges);
     HDWP batch = shared ? GetSharedDeferHandle() : BeginDeferWindowPos(DEFER_BATCH_SIZE);
     if (batch) {
         // Sections and items add their own windows and may hand back a new handle.
         ProcessUserMessage(BarMessages.JoinTheDefer, (WPARAM)this, (LPARAM)&batch);
-        SetPropA(Window, LV_NOSENDCHANGING_PROP, (HANDLE)1);
-        if (batch)
+        MovingItself = 1;
+        if (batch && !stays)
             batch = DeferWindowPos(batch, Window, insertAfter, WindowPos.x, WindowPos.y, cx, cy, flags);
         if (shared)
             SetSharedDeferHandle(batch);
         else if (batch)
             EndDeferWindowPos(batch);
     } else {
-        SetPropA(Window, LV_NOSENDCHANGING_PROP, (HANDLE)1);
-        SetWindowPos(Window, insertAfter, WindowPos.x, WindowPos.y, cx, cy, flags | SWP_NOSENDCHANGING);
+        MovingItself = 1;
+        if (!stays)
+            SetWindowPos(Window, insertAfter, WindowPos.x, WindowPos.y, cx, cy, flags | SWP_NOSENDCHANGING);
     }
-    RemovePropA(Window, LV_NOSENDCHANGING_PROP);
+    MovingItself = 0;
     if (batch || shared)
         ProcessUserMessage(BarMessages.JoinTheDeferDone, (WPARAM)this, 0);
 }
@@ -334,16 +351,19 @@ BOOL CALLBACK CVarnelMenuObject::RetrieveLostBarProc(HWND window, LPARAM)
 BOOL CALLBACK CVarnelMenuObject::GetWindowAfterTopmostProc(HWND window, LPARAM param)
 {
     TopmostSearch* search = (TopmostSearch*)param;
-    CVarnelMenuObject* bar = GetBarFromWindow(window);
+    // Above the asking bar only shown bars count: hidden windows (tooltips among them) are passed
+    // over before their property is read.
+    const int asking = window == search->asking;
+    CVarnelMenuObject* bar = asking ? GetBarFromWindow(window) : GetShownBarFromWindow(window);
     if (!bar)
         return TRUE;
-    if (window == search->asking) {
+    if (asking) {
         search->answer = search->best;
         search->done = 1;
         return FALSE;
     }
     const int order = bar->AlwaysOnTopOrder;
-    if (IsWindowVisible(window) && bar->AlwaysOnTop && order >= 1 && order != search->order &&
+    if (bar->AlwaysOnTop && order >= 1 && order != search->order &&
         (search->order == 0 || order < search->order) && order > search->bestOrder) {
         search->best = window;
         search->bestOrder = order;

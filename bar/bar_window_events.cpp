@@ -130,7 +130,7 @@ void CVarnelMenuObject::OnActivate(HWND window, WPARAM wParam)
 
 void CVarnelMenuObject::OnWindowPosChange(HWND window, UINT message, WINDOWPOS* pos)
 {
-    if (GetPropA(window, LV_NOSENDCHANGING_PROP))
+    if (MovingItself)
         return;
     ProcessUserMessage(message, 0, (LPARAM)pos);
     HelperLinesBarHook();

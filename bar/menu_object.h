@@ -268,6 +268,10 @@ public:
     int ShowTitle;
     int Modified;
     int GeometryLocked;
+    // Set while the bar moves its own window: its WM_WINDOWPOSCHANGING/CHANGED handling is
+    // skipped then. Kept on the object, as a window property it cost the window server a trip
+    // on every set, removal and position message.
+    int MovingItself;
     int LayoutLocked;
     // Where GetSectionIndex last found a section: the layout asks for each section in turn.
     int SectionIndexHint;
@@ -413,6 +417,7 @@ private:
     void ApplyTaskbarButton(int docked);
     POINT AutohideShifted(int x, int y);
     void MoveBarWindow(HWND insertAfter, int cx, int cy, UINT flags, int topmostChanges);
+    int IsWindowAlreadyAt(int cx, int cy, UINT flags, int topmostChanges);
 };
 
 

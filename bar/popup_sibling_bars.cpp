@@ -198,7 +198,8 @@ int CollectPopupSiblingProc(HWND window, LPARAM)
 
 int ClearNoSendChangingProp(HWND window, LPARAM)
 {
-    RemovePropA(window, LV_NOSENDCHANGING_PROP);
+    if (CVarnelMenuObject* bar = GetBarFromWindow(window))
+        bar->MovingItself = 0;
     return 1;
 }
 

@@ -15,7 +15,7 @@ int CollectPopupSiblingBars(HWND window, CVarnelMenuItem* item, RECT* change);
 // bottom deltas); on return the change holds what the resized bar may really do. With reRead the
 // siblings' rectangles are taken again first. 0 without a change or siblings, else 1.
 int ResizePopupSiblingBars(RECT* change, int reRead);
-// Bar-list callbacks; both return 1.
+// Bar-list callbacks; both return 1. ClearNoSendChangingProp ends the bar's own-move marker.
 int CollectPopupSiblingProc(HWND window, LPARAM param);
 int ClearNoSendChangingProp(HWND window, LPARAM param);
 // 1 when the last collection was made for a resize of this window's bar among the item's bars.

@@ -108,8 +108,31 @@ int GetMonitorInfoSafe(HMONITOR monitor, MONITORINFO* info)
     return ok;
 }
 
+namespace {
+
+// The screen is the primary monitor: while a scope keeps that monitor's information, its size
+// answers SM_CXSCREEN and SM_CYSCREEN without asking the system again.
+int KeptPrimaryMetrics(int index, int* value)
+{
+    if (!g_monitorScopes || (index != SM_CXSCREEN && index != SM_CYSCREEN))
+        return 0;
+    for (const CKeptMonitorInfo& kept : g_keptMonitorInfo) {
+        if (kept.ok && kept.size >= MONITOR_INFO_SIZE && (kept.info.dwFlags & MONITORINFOF_PRIMARY)) {
+            const RECT& r = kept.info.rcMonitor;
+            *value = index == SM_CXSCREEN ? r.right - r.left : r.bottom - r.top;
+            return 1;
+        }
+    }
+    return 0;
+}
+
+}  // namespace
+
 int GetMonitorMetrics(HMONITOR monitor, int index)
 {
+    int kept = 0;
+    if (!monitor && KeptPrimaryMetrics(index, &kept))
+        return kept;
     if (monitor && (index == SM_CXSCREEN || index == SM_CYSCREEN)) {
         MONITORINFO info;
         memset(&info, 0, sizeof(info));

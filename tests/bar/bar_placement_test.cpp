@@ -263,6 +263,50 @@ TEST(BarPlacement, SharedBatchMovesBarsTogether)
     EXPECT_EQ(140, rect.top);
 }
 
+TEST(BarPlacement, AMoveToWhereTheWindowAlreadyIsLandsThereInAndOutOfABatch)
+{
+    CBarWindowFixture f;
+    CVarnelMenuObject* bar = f.NewBar();
+    bar->FreeResizing = 1;
+    bar->AlwaysOnTop = 0;
+    ASSERT_EQ(1, bar->SetPos(10, 10, 60, 20, NULL, 0, 1, 0));
+    auto windowIs = [&](int x, int y, int cx, int cy) {
+        RECT rect;
+        GetWindowRect(bar->Window, &rect);
+        return rect.left == x && rect.top == y && rect.right - rect.left == cx && rect.bottom - rect.top == cy;
+    };
+    struct Row {
+        const char* name;
+        int awayFirst;   // the window was moved behind the bar's back
+        int batched;     // in a shared batch that first moves the bar elsewhere
+    };
+    const Row rows[] = {
+        {"already there", 0, 0},
+        {"moved away by someone else", 1, 0},
+        {"back in the batch that moved it away", 0, 1},
+    };
+    for (const Row& r : rows) {
+        if (r.awayFirst)
+            SetWindowPos(bar->Window, NULL, 300, 300, 60, 20, SWP_NOZORDER | SWP_NOACTIVATE);
+        HDWP batch = NULL;
+        if (r.batched) {
+            batch = BeginDeferWindowPos(2);
+            ASSERT_NE((HDWP)NULL, batch) << r.name;
+            SetSharedDeferHandle(batch);
+            ASSERT_EQ(1, bar->SetPos(200, 100, 60, 20, NULL, 0, 1, 0)) << r.name;
+        }
+        ASSERT_EQ(1, bar->SetPos(10, 10, 60, 20, NULL, 0, 1, 0)) << r.name;
+        if (r.batched) {
+            batch = GetSharedDeferHandle();
+            SetSharedDeferHandle(NULL);
+            ASSERT_NE((HDWP)NULL, batch) << r.name;
+            EndDeferWindowPos(batch);
+        }
+        EXPECT_TRUE(windowIs(10, 10, 60, 20)) << r.name;
+        EXPECT_EQ(0, bar->MovingItself) << r.name;
+    }
+}
+
 TEST(BarPlacement, LostBarsComeBack)
 {
     CBarWindowFixture f;

@@ -195,3 +195,18 @@ TEST(Monitors, AScopeKeepsTheAnswersItGaveAndGivesTheSystemsOwn)
         EXPECT_FALSE(GetMonitorInfoSafe((HMONITOR)0x7777, &none)) << "an unknown monitor";
     }
 }
+
+TEST(Monitors, AScopeThatKeptThePrimaryMonitorAnswersTheScreenSizeFromIt)
+{
+    InitMonitorApi();
+    HMONITOR primary = MonitorFromPointSafe(0, 0);
+    ASSERT_NE(nullptr, primary);
+    const int width = GetSystemMetrics(SM_CXSCREEN), height = GetSystemMetrics(SM_CYSCREEN);
+    CMonitorInfoScope scope;
+    EXPECT_EQ(width, GetMonitorMetrics(NULL, SM_CXSCREEN)) << "nothing kept yet";
+    POINT origin;
+    GetMonitorOrigin(primary, &origin);
+    EXPECT_EQ(width, GetMonitorMetrics(NULL, SM_CXSCREEN));
+    EXPECT_EQ(height, GetMonitorMetrics(NULL, SM_CYSCREEN));
+    EXPECT_EQ(GetSystemMetrics(SM_CXVSCROLL), GetMonitorMetrics(NULL, SM_CXVSCROLL)) << "other metrics ask the system";
+}
