@@ -13,6 +13,7 @@
 #include "bar/section/menu_section.h"
 #include "state/global_options.h"
 #include "state/global_state.h"
+#include "support/bitmap_file.h"
 #include "support/file_dialogs.h"
 #include "support/ini_section.h"
 #include "skin/skin_lists.h"
@@ -147,27 +148,28 @@ int RemoveStaleBarSaveFiles(const char* folder)
         return 0;
     if (!looked.insert(LowerAscii(folder)).second)
         return 0;
-    char pattern[MAX_PATH];
-    if (!SafeFormat(pattern, sizeof(pattern), "%s%s%s*.tmp", folder,
-                    folder[strlen(folder) - 1] == '\\' ? "" : "\\", SAVE_TEMP_PREFIX))
-        return 0;
-    WIN32_FIND_DATAA found;
-    HANDLE search = FindFirstFileA(pattern, &found);
-    if (search == INVALID_HANDLE_VALUE)
-        return 0;
+    const char* slash = folder[strlen(folder) - 1] == '\\' ? "" : "\\";
     int removed = 0;
-    do {
-        if (found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)
+    // The bar file's own and its picture's: a save writes both beside the bar.
+    for (const char* prefix : {SAVE_TEMP_PREFIX, BITMAP_TEMP_PREFIX}) {
+        char pattern[MAX_PATH];
+        if (!SafeFormat(pattern, sizeof(pattern), "%s%s%s*.tmp", folder, slash, prefix))
+            return removed;
+        WIN32_FIND_DATAA found;
+        HANDLE search = FindFirstFileA(pattern, &found);
+        if (search == INVALID_HANDLE_VALUE)
             continue;
-        char path[MAX_PATH];
-        // Only a save that was cut off leaves one: a save writes and replaces its file without
-        // running a message loop in between, so no save of ours is under way here.
-        if (SafeFormat(path, sizeof(path), "%s%s%s", folder, folder[strlen(folder) - 1] == '\\' ? "" : "\\",
-                       found.cFileName) &&
-            DeleteFileA(path))
-            removed++;
-    } while (FindNextFileA(search, &found));
-    FindClose(search);
+        do {
+            if (found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)
+                continue;
+            char path[MAX_PATH];
+            // Only a save that was cut off leaves one: a save writes and replaces its files
+            // without running a message loop in between, so no save of ours is under way here.
+            if (SafeFormat(path, sizeof(path), "%s%s%s", folder, slash, found.cFileName) && DeleteFileA(path))
+                removed++;
+        } while (FindNextFileA(search, &found));
+        FindClose(search);
+    }
     return removed;
 }
 

@@ -27,6 +27,6 @@ extern BarFileSeams g_BarFileSeams;
 void MakeSafeFileName(const char* title, char* out, size_t outSize, size_t maxLength);
 
 // Deletes what saves that never finished (the program ended while writing) left in folder: the
-// temporary files a bar save writes before it replaces the bar file. Each folder is looked at
-// once a run. Returns how many were deleted.
+// temporary files a bar save writes before it replaces the bar file and its picture. Each folder
+// is looked at once a run. Returns how many were deleted.
 int RemoveStaleBarSaveFiles(const char* folder);

@@ -14,6 +14,12 @@ int ColorTableEntries(const BITMAPINFOHEADER& header)
     return header.biClrUsed ? (int)header.biClrUsed : 1 << header.biBitCount;
 }
 
+}  // namespace
+
+const char BITMAP_TEMP_PREFIX[] = "lvs";
+
+namespace {
+
 // A new temporary file, open for writing, in the folder of path.
 HANDLE CreateSiblingTempFile(const char* path, char* temp, size_t tempSize)
 {
@@ -25,7 +31,7 @@ HANDLE CreateSiblingTempFile(const char* path, char* temp, size_t tempSize)
         SafeCopy(folder, ".");
     else
         *slash = '\0';
-    return CreateNewTempFile(folder, "lvs", temp, tempSize);
+    return CreateNewTempFile(folder, BITMAP_TEMP_PREFIX, temp, tempSize);
 }
 
 } // namespace

@@ -12,3 +12,5 @@ BITMAPINFO* BuildBitmapInfo(HBITMAP bitmap);
 // the path first and then put in its place, so a failure at any step keeps the old file as it
 // was. 1 on success, 0 when a step fails.
 int WriteBitmapFile(const char* path, BITMAPINFO* info, HBITMAP bitmap, HDC dc);
+// The prefix of the temporary file WriteBitmapFile writes before it replaces the picture.
+extern const char BITMAP_TEMP_PREFIX[];

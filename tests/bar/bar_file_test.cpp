@@ -442,12 +442,14 @@ TEST(BarFile, LoadRemovesWhatACutOffSaveLeft)
     lvtest::CTempFolder folder;
     const std::string path = folder.Write("a.lvbar", "[Object]\r\nTitle=a\r\n");
     const std::string stale = folder.Write("lvb1A2B.tmp", "[Object]\r\nTitle=half writ");
+    const std::string stalePicture = folder.Write("lvs3C4D.tmp", "BM");
     const std::string kept = folder.Write("notes.tmp", "not ours");
     {
         CLoadedBar bar(path);
         EXPECT_STREQ("a", bar->Title);
     }
     EXPECT_FALSE(lvtest::FileExists(stale));
+    EXPECT_FALSE(lvtest::FileExists(stalePicture));
     EXPECT_TRUE(lvtest::FileExists(kept));
     EXPECT_TRUE(lvtest::FileExists(path));
 }
