@@ -5,6 +5,7 @@
 #include "skin/skin_cache.h"
 #include "skin/skin_images.h"
 #include "support/bitmap_helpers.h"
+#include "support/ini_file_sections.h"
 #include "support/ini_section.h"
 #include "support/safe_string.h"
 #include "support/win_helpers.h"
@@ -689,8 +690,15 @@ SKINDATA* FillSkinFromFile(SKINDATA* skin, const char* path, FILETIME fileTime, 
         path = nullptr;
     // Companion loads nest a whole skin load inside this one; the readers are large, so they
     // live on the heap rather than on the stack of each nesting level.
-    std::unique_ptr<CIniSection> general(new CIniSection(path, "General", overrides));
+    // The file is read once for all its sections: under Wine each system read of a section can
+    // parse the whole file again (it does for a file written in the last moments), and a skin of
+    // many styles has hundreds of sections.
+    std::unique_ptr<CIniFileSections> sections(path ? new CIniFileSections(path) : nullptr);
+    std::unique_ptr<CIniSection> general(new CIniSection(overrides));
     std::unique_ptr<CIniSection> reader(new CIniSection(overrides));
+    general->SetFileSections(sections.get());
+    reader->SetFileSections(sections.get());
+    general->Load(path, "General");
     SkinWideDefaults wide = {};
 
     ReadGeneralHead(*general, skin, &wide);

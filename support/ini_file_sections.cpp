@@ -1,6 +1,7 @@
 #include "support/ini_file_sections.h"
 
 #include <cstring>
+#include <unordered_set>
 
 #include "support/safe_string.h"
 #include "support/text_helpers.h"
@@ -40,7 +41,7 @@ bool SplitPlainIniText(const char* text, size_t size, CPlainIniSplit* out)
     CIniSectionText* current = NULL;
     // The lines of each section are gathered first, their pointers made once the text is whole.
     std::vector<std::vector<std::pair<size_t, size_t>>> spans;
-    std::string names;  // lower-case, each followed by a NUL, for the repeat check
+    std::unordered_set<std::string> names;  // lower-case, for the repeat check
     for (size_t i = 0; i < size; i++) {
         const unsigned char c = (unsigned char)text[i];
         if (c == '\r' ? (i + 1 >= size || text[i + 1] != '\n') : (c != '\n' && (c < 0x20 || c > 0x7E)))
@@ -65,11 +66,8 @@ bool SplitPlainIniText(const char* text, size_t size, CPlainIniSplit* out)
             const std::string name(line + 1, length - 2);
             if (name.find_first_of("[]") != std::string::npos || IsBlank(name[0]) || IsBlank(name[name.size() - 1]))
                 return false;
-            std::string lower = LowerAscii(name.c_str());
-            lower.push_back('\0');
-            if (("\0" + names).find("\0" + lower) != std::string::npos)
+            if (!names.insert(LowerAscii(name.c_str())).second)
                 return false;
-            names += lower;
             out->names.push_back(name);
             out->sections.emplace_back(new CIniSectionText);
             current = out->sections.back().get();

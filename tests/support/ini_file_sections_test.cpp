@@ -128,6 +128,8 @@ TEST(IniFileSections, PlainFilesSplitAsTheSystemReadsThemAndOthersAreLeftToIt)
         {"empty lines and an empty section", "\r\n[A]\r\n\r\nK=v\r\n\r\n[Empty]\r\n\r\n[B]\r\nK=w\r\n", true},
         {"quoted values stay as written", "[A]\r\nQ=\"x y\"\r\nS='z'\r\n", true},
         {"empty file", "", true},
+        // A name that ends another one is a section of its own, not a repeat.
+        {"names ending others", "[PopupArrow]\r\nK=1\r\n[UpArrow]\r\nK=2\r\n[Arrow]\r\nK=3\r\n", true},
         {"comment", "[A]\r\n; note\r\nK=v\r\n", false},
         {"hash line", "[A]\r\n#K=v\r\n", false},
         {"blanks around =", "[A]\r\nWidth = 5\r\n", false},
