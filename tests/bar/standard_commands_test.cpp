@@ -421,6 +421,8 @@ TEST_F(StandardCommandTest, LayerAndFilteringCommandsFlipTheirFlagsAndTellTheOwn
 TEST_F(StandardCommandTest, GroupingCommandsToggleTheNeighbourAndSayWhatComesNext)
 {
     CVarnelMenuSection* next = new CVarnelMenuSection(m_bar, -1, 0);
+    // An empty section would go at the first layout (and the spacer put in its place).
+    next->KeepWhileEmpty = 1;
     m_bar->InsertSection(-1, next);
     m_item->SetItemTitle("Hide the tools", 0);
     // Nothing before the first section.
@@ -430,6 +432,7 @@ TEST_F(StandardCommandTest, GroupingCommandsToggleTheNeighbourAndSayWhatComesNex
     // The bar is laid out once, as a shown bar is.
     m_bar->UpdatePos();
     m_bar->RecalcRects(1, 1);
+    ASSERT_EQ(next, m_bar->GetNextSection(m_section));
     Run(37);
     EXPECT_TRUE(lvtest::PumpUntil([&] { return next->Properties.IsHidden != 0; }));
     EXPECT_STREQ("Show the tools", m_item->Title);
