@@ -288,7 +288,9 @@ int CVarnelMenuObject::SetPos(int x, int y, int cx, int cy, RECT* outRect, int b
 // nothing on the screen; under Wine it still costs a dozen trips to the window server.
 int CVarnelMenuObject::IsWindowAlreadyAt(int cx, int cy, UINT flags, int topmostChanges)
 {
-    if (topmostChanges || !(flags & SWP_NOZORDER) || (flags & (SWP_SHOWWINDOW | SWP_HIDEWINDOW | SWP_FRAMECHANGED)))
+    // A move that may activate the window or change its frame, z-order or showing is made.
+    if (topmostChanges || !(flags & SWP_NOZORDER) || !(flags & SWP_NOACTIVATE) ||
+        (flags & (SWP_SHOWWINDOW | SWP_HIDEWINDOW | SWP_FRAMECHANGED)))
         return 0;
     RECT now;
     if (!Window || !GetWindowRect(Window, &now))

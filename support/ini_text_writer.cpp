@@ -193,8 +193,8 @@ bool CIniTextWriter::AppendKeyLine(CKey& added, const char* key, size_t keyLengt
         m_outOfMemory = true;
         return false;
     }
-    // key may lie in the store itself (a key written again keeps its spelling): Extend has not
-    // moved it only if there was room, so the caller reserves first.
+    // key may lie in the store itself (a key written again keeps its spelling): the caller makes
+    // room first, so that Extend does not move the text key points into.
     CopyShort(line, key, keyLength);
     line[keyLength] = '=';
     CopyShort(line + keyLength + 1, value, valueLength);
@@ -388,7 +388,7 @@ int CIniTextWriter::Write(const char* section, const char* key, const char* valu
     if (held) {
         // The key keeps its first spelling and its place; its line is made anew.
         const size_t valueLength = LengthOf(value);
-        if (!m_store.Reserve(m_store.Size() + held->nameLength + valueLength + 3)) {
+        if (!m_store.MakeRoom(held->nameLength + valueLength + 3)) {
             m_outOfMemory = true;
             return 0;
         }

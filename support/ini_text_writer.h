@@ -79,10 +79,17 @@ private:
         size_t Capacity() const { return m_capacity; }
         void Clear() { m_size = 0; }
         bool Reserve(size_t bytes);
+        // Room for length more bytes at the end without moving the text again; the store grows
+        // by doubling, so that a run of appends moves it only a few times.
+        bool MakeRoom(size_t length)
+        {
+            return m_capacity - m_size >= length ||
+                   Reserve(m_size + length > m_capacity * 2 ? m_size + length : m_capacity * 2);
+        }
         // Room for length more bytes at the end, or null when there is no memory for them.
         char* Extend(size_t length)
         {
-            if (m_capacity - m_size < length && !Reserve(m_size + length > m_capacity * 2 ? m_size + length : m_capacity * 2))
+            if (!MakeRoom(length))
                 return nullptr;
             char* at = m_text + m_size;
             m_size += length;
