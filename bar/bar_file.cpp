@@ -331,11 +331,14 @@ int CVarnelMenuObject::Save(char* path)
         written = WriteBarFile(temp);
         written = writer.WriteTo(tempFile) && written;
     }
-    if (!CloseHandle(tempFile))
-        written = 0;
-    MakeFileWritable(name);
-    if (!written || !MoveFileExA(temp, name, MOVEFILE_REPLACE_EXISTING | MOVEFILE_COPY_ALLOWED)) {
+    if (written) {
+        MakeFileWritable(name);
+        written = PutTempFileInPlace(tempFile, temp, name, MOVEFILE_COPY_ALLOWED);
+    } else {
+        CloseHandle(tempFile);
         DeleteFileA(temp);
+    }
+    if (!written) {
         SafeCopy(BarPath, keptPath);
         SafeCopy(BarFolder, keptFolder);
         return 0;

@@ -110,12 +110,12 @@ int WriteBitmapFile(const char* path, BITMAPINFO* info, HBITMAP bitmap, HDC dc)
     if (ok) {
         DWORD written = 0;
         ok = WriteFile(handle, block, offBits + imageBytes, &written, NULL) && written == offBits + imageBytes;
-        if (!CloseHandle(handle))
-            ok = 0;
-        if (ok)
-            ok = MoveFileExA(temp, path, MOVEFILE_REPLACE_EXISTING) ? 1 : 0;
-        if (!ok)
+        if (ok) {
+            ok = PutTempFileInPlace(handle, temp, path, 0);
+        } else {
+            CloseHandle(handle);
             DeleteFileA(temp);
+        }
     }
     LocalFree(block);
     return ok;

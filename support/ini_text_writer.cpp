@@ -61,10 +61,8 @@ CIniTextWriter* CIniTextWriter::For(const char* file)
 namespace {
 
 // Names and values are a few characters long and a big save has tens of thousands of them: under
-// Wine a call out to the C library's strlen or memcpy costs more than a loop of our own, so the
-// compiler is kept from turning these loops back into those calls.
-#pragma GCC push_options
-#pragma GCC optimize("no-tree-loop-distribute-patterns")
+// Wine a call out to the C library's strlen or memcpy costs more than a loop of our own, inlined.
+// The build keeps the compiler from turning these loops back into those calls for this file.
 inline size_t LengthOf(const char* text)
 {
     const char* end = text;
@@ -75,10 +73,14 @@ inline size_t LengthOf(const char* text)
 
 inline void CopyShort(char* to, const char* from, size_t length)
 {
+    for (; length >= 4; length -= 4, to += 4, from += 4) {
+        unsigned word;
+        __builtin_memcpy(&word, from, 4);
+        __builtin_memcpy(to, &word, 4);
+    }
     for (size_t i = 0; i < length; i++)
         to[i] = from[i];
 }
-#pragma GCC pop_options
 
 inline char LowerOf(char c) { return c >= 'A' && c <= 'Z' ? (char)(c - 'A' + 'a') : c; }
 
@@ -89,6 +91,10 @@ unsigned HashOf(size_t section, const char* text, size_t length)
         hash = (hash ^ (unsigned char)LowerOf(text[i])) * 16777619u;
     return hash;
 }
+
+unsigned SectionHashOf(const char* name, size_t length) { return HashOf(0, name, length); }
+
+const size_t FIRST_SECTION_SLOTS = 64;
 
 }  // namespace
 
@@ -116,6 +122,7 @@ void CIniTextWriter::CTextStore::Swap(CTextStore& other)
 struct CIniTextWriter::CRoom {
     CTextStore store;
     std::vector<CSection> sections;
+    std::vector<unsigned> sectionSlots;
     std::vector<CKey> keys;
     std::vector<unsigned> slots;
     std::vector<CKeyRef> keyRefs;
@@ -137,6 +144,7 @@ void CIniTextWriter::TakeSpareRoom()
         return;
     m_store.Swap(spare->store);
     m_sections.swap(spare->sections);
+    m_sectionSlots.swap(spare->sectionSlots);
     m_keys.swap(spare->keys);
     m_slots.swap(spare->slots);
     m_keyRefs.swap(spare->keyRefs);
@@ -147,6 +155,7 @@ void CIniTextWriter::TakeSpareRoom()
     // Clearing keeps what was reserved.
     m_store.Clear();
     m_sections.clear();
+    m_sectionSlots.clear();
     m_keys.clear();
     m_slots.clear();
     m_keyRefs.clear();
@@ -158,6 +167,7 @@ void CIniTextWriter::LeaveSpareRoom()
 {
     CRoom*& spare = SpareRoom();
     const size_t bytes = m_store.Capacity() + m_joined.capacity() + m_sections.capacity() * sizeof(CSection) +
+                         m_sectionSlots.capacity() * sizeof(unsigned) +
                          m_keys.capacity() * sizeof(CKey) + m_slots.capacity() * sizeof(unsigned) +
                          m_keyRefs.capacity() * sizeof(CKeyRef) + m_runs.capacity() * sizeof(CRun);
     if (spare || bytes > SPARE_ROOM_LIMIT)
@@ -167,6 +177,7 @@ void CIniTextWriter::LeaveSpareRoom()
         return;
     spare->store.Swap(m_store);
     spare->sections.swap(m_sections);
+    spare->sectionSlots.swap(m_sectionSlots);
     spare->keys.swap(m_keys);
     spare->slots.swap(m_slots);
     spare->keyRefs.swap(m_keyRefs);
@@ -225,11 +236,43 @@ int CIniTextWriter::FindSection(const char* section, size_t length)
         if (!last.removed && SameName(NameOf(last), last.nameLength, section, length))
             return m_lastSection;
     }
-    auto found = m_index.find(LowerAscii(section));
-    if (found == m_index.end())
+    if (m_sectionSlots.empty())
         return -1;
-    m_lastSection = (int)found->second;
+    const unsigned held = m_sectionSlots[SectionSlot(section, length, SectionHashOf(section, length))];
+    if (!held)
+        return -1;
+    m_lastSection = (int)held - 1;
     return m_lastSection;
+}
+
+size_t CIniTextWriter::SectionSlot(const char* section, size_t length, unsigned hash) const
+{
+    const size_t mask = m_sectionSlots.size() - 1;
+    for (size_t slot = hash & mask;; slot = (slot + 1) & mask) {
+        const unsigned held = m_sectionSlots[slot];
+        if (!held)
+            return slot;
+        const CSection& sec = m_sections[held - 1];
+        if (!sec.removed && sec.hash == hash && SameName(NameOf(sec), sec.nameLength, section, length))
+            return slot;
+    }
+}
+
+void CIniTextWriter::GrowSectionTable()
+{
+    // Deleted sections are left out of the grown table.
+    m_sectionSlots.assign(m_sectionSlots.empty() ? FIRST_SECTION_SLOTS : m_sectionSlots.size() * 2, 0);
+    m_sectionsInTable = 0;
+    const size_t mask = m_sectionSlots.size() - 1;
+    for (size_t i = 0; i < m_sections.size(); i++) {
+        if (m_sections[i].removed)
+            continue;
+        size_t slot = m_sections[i].hash & mask;
+        while (m_sectionSlots[slot])
+            slot = (slot + 1) & mask;
+        m_sectionSlots[slot] = (unsigned)(i + 1);
+        m_sectionsInTable++;
+    }
 }
 
 size_t CIniTextWriter::KeySlot(size_t section, const char* key, size_t length, unsigned hash) const
@@ -275,11 +318,17 @@ int CIniTextWriter::AddSection(const char* section, size_t length, bool fresh)
     added.nameLength = length;
     added.first = NO_KEY;
     added.last = NO_KEY;
+    added.hash = SectionHashOf(section, length);
     added.removed = false;
     added.fresh = fresh;
+    // Callers add only a name that no live section has: it takes an empty slot.
+    if ((m_sectionsInTable + 1) * 2 > m_sectionSlots.size())
+        GrowSectionTable();
+    const size_t slot = SectionSlot(section, length, added.hash);
     m_sections.push_back(added);
     const int s = (int)m_sections.size() - 1;
-    m_index[LowerAscii(section)] = (size_t)s;
+    m_sectionSlots[slot] = (unsigned)(s + 1);
+    m_sectionsInTable++;
     m_lastSection = s;
     return s;
 }
@@ -329,6 +378,13 @@ int CIniTextWriter::WriteNewAt(int& slot, const char* section, const char* key, 
 {
     if (!section || !key)
         return Write(section, key, value);
+    return WriteNewAt(slot, section, key, LengthOf(key), value);
+}
+
+int CIniTextWriter::WriteNewAt(int& slot, const char* section, const char* key, size_t keyLength, const char* value)
+{
+    if (!section || !key)
+        return Write(section, key, value);
     // Sections keep their places; one deleted since is looked up (and made) again.
     int s = slot;
     if (s < 0 || (size_t)s >= m_sections.size() || m_sections[s].removed) {
@@ -345,7 +401,7 @@ int CIniTextWriter::WriteNewAt(int& slot, const char* section, const char* key, 
     // The key is not in the section: a delete changes nothing.
     if (!value)
         return 1;
-    return AddKey(m_sections[s], key, LengthOf(key), value);
+    return AddKey(m_sections[s], key, keyLength, value);
 }
 
 int CIniTextWriter::Write(const char* section, const char* key, const char* value)
@@ -357,7 +413,6 @@ int CIniTextWriter::Write(const char* section, const char* key, const char* valu
     if (!key) {
         if (s >= 0) {
             m_sections[s].removed = true;
-            m_index.erase(LowerAscii(section));
             if (m_lastSection == s)
                 m_lastSection = -1;
         }
@@ -497,7 +552,21 @@ BOOL CIniNewKeys::Write(const char* key, const char* value) const
     return WritePrivateProfileStringA(m_section, key, value, m_file);
 }
 
+BOOL CIniNewKeys::Write(CIniKeyName key, const char* value) const
+{
+    if (m_writer)
+        return m_writer->WriteNewAt(m_slot, m_section, key.text, key.length, value);
+    return WritePrivateProfileStringA(m_section, key.text, value, m_file);
+}
+
 BOOL CIniNewKeys::WriteInt(const char* key, int value) const
+{
+    char text[16];
+    FormatDecimal(text, value);
+    return Write(key, text);
+}
+
+BOOL CIniNewKeys::WriteInt(CIniKeyName key, int value) const
 {
     char text[16];
     FormatDecimal(text, value);

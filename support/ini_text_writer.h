@@ -5,7 +5,6 @@
 #include <windows.h>
 
 #include <string>
-#include <unordered_map>
 #include <vector>
 
 class CIniTextWriter {
@@ -27,6 +26,8 @@ public:
     // As WriteNew; slot keeps the place of the section between calls for the same section
     // (start it at -1), so that a run of keys finds its section once.
     int WriteNewAt(int& slot, const char* section, const char* key, const char* value);
+    // As WriteNewAt, for a key of keyLength characters (key[keyLength] is its end).
+    int WriteNewAt(int& slot, const char* section, const char* key, size_t keyLength, const char* value);
     // The file's text: "[section]" lines, then "key=value" lines, each ended by CR LF.
     std::string GetText() const;
     // Makes room for a text of about textBytes, so that a big save does not grow its store piece
@@ -57,6 +58,7 @@ private:
     struct CSection {
         size_t line, nameLength;  // the name follows '['
         size_t first, last;  // its keys, or NO_KEY
+        unsigned hash;  // of the lower-case name
         bool removed;
         bool fresh;  // only WriteNew has written to it: its keys differ and wait to be indexed
     };
@@ -114,6 +116,10 @@ private:
     bool SameName(const char* stored, size_t storedLength, const char* name, size_t length) const;
     int FindSection(const char* section, size_t length);
     int AddSection(const char* section, size_t length, bool fresh);
+    // The slot of the section table that holds the live section of that name, or the empty one
+    // to take. A deleted section stays in the table until it grows, passed over.
+    size_t SectionSlot(const char* section, size_t length, unsigned hash) const;
+    void GrowSectionTable();
     int AddKey(CSection& target, const char* key, size_t keyLength, const char* value);
     // Enters the keys WriteNew appended into the key table before a write looks one up.
     void IndexPending(size_t section);
@@ -128,7 +134,10 @@ private:
     bool m_outOfMemory = false;  // a line was lost: the text must not be written
     std::vector<CSection> m_sections;
     std::vector<CKey> m_keys;
-    std::unordered_map<std::string, size_t> m_index;  // lower-case section name -> live section
+    // Open addressing over the lower-case section names: a slot holds 1 + the index into
+    // m_sections. A big save adds a section for every one of the bar's, with no heap call each.
+    std::vector<unsigned> m_sectionSlots;
+    size_t m_sectionsInTable = 0;  // live and deleted
     int m_lastSection = -1;
     // Open addressing over (section, lower-case key): a slot holds 1 + the index into m_keyRefs.
     std::vector<unsigned> m_slots;
@@ -137,6 +146,13 @@ private:
     std::string m_joined;  // the text, where it is not one piece of the store
     CIniTextWriter* m_previous;
 };
+
+// A key's name with its length, for the names a save writes by the thousand.
+struct CIniKeyName {
+    const char* text;
+    size_t length;
+};
+template <size_t N> constexpr CIniKeyName IniKey(const char (&text)[N]) { return CIniKeyName{text, N - 1}; }
 
 // WritePrivateProfileStringA, except that the writes to a file a CIniTextWriter collects for go
 // to that writer.
@@ -151,7 +167,9 @@ public:
     {
     }
     BOOL Write(const char* key, const char* value) const;
+    BOOL Write(CIniKeyName key, const char* value) const;
     BOOL WriteInt(const char* key, int value) const;
+    BOOL WriteInt(CIniKeyName key, int value) const;
 
 private:
     const char* m_section;

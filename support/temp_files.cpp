@@ -25,7 +25,8 @@ HANDLE CreateNewTempFile(const char* folder, const char* prefix, char* path, siz
             path[0] = '\0';
             return INVALID_HANDLE_VALUE;
         }
-        HANDLE file = CreateFileA(name, GENERIC_WRITE, FILE_SHARE_READ, NULL, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, NULL);
+        HANDLE file =
+            CreateFileA(name, GENERIC_WRITE | DELETE, FILE_SHARE_READ, NULL, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, NULL);
         if (file != INVALID_HANDLE_VALUE)
             return file;
         const DWORD error = GetLastError();
@@ -34,4 +35,65 @@ HANDLE CreateNewTempFile(const char* folder, const char* prefix, char* path, siz
     }
     path[0] = '\0';
     return INVALID_HANDLE_VALUE;
+}
+
+namespace {
+
+// The rename record of SetFileInformationByHandle (Windows Vista and later), with room for a
+// whole path.
+struct CRenameRecord {
+    BOOLEAN replaceIfExists;
+    HANDLE rootDirectory;
+    DWORD fileNameLength;  // in bytes, without the ending NUL
+    WCHAR fileName[MAX_PATH * 2];
+};
+const int FILE_RENAME_INFO_CLASS = 3;  // FileRenameInfo
+typedef BOOL(WINAPI* SetFileInformationByHandleFn)(HANDLE, int, void*, DWORD);
+
+SetFileInformationByHandleFn RenameCall()
+{
+    static SetFileInformationByHandleFn call = NULL;
+    static bool looked = false;
+    if (!looked) {
+        call = reinterpret_cast<SetFileInformationByHandleFn>(
+            reinterpret_cast<void*>(GetProcAddress(GetModuleHandleA("kernel32.dll"), "SetFileInformationByHandle")));
+        looked = true;
+    }
+    return call;
+}
+
+bool RenameOpenFile(HANDLE file, const char* target)
+{
+    SetFileInformationByHandleFn call = RenameCall();
+    if (!call)
+        return false;
+    CRenameRecord record = {};
+    record.replaceIfExists = TRUE;
+    const int chars = MultiByteToWideChar(CP_ACP, 0, target, -1, record.fileName, MAX_PATH * 2);
+    if (chars <= 1)
+        return false;
+    record.fileNameLength = (DWORD)(chars - 1) * sizeof(WCHAR);
+    return call(file, FILE_RENAME_INFO_CLASS, &record, sizeof(record)) != FALSE;
+}
+
+}  // namespace
+
+int PutTempFileInPlace(HANDLE file, const char* tempPath, const char* target, DWORD moveFlags)
+{
+    if (file == INVALID_HANDLE_VALUE || !file)
+        return 0;
+    if (!tempPath || !tempPath[0] || !target || !target[0]) {
+        CloseHandle(file);
+        if (tempPath && tempPath[0])
+            DeleteFileA(tempPath);
+        return 0;
+    }
+    if (RenameOpenFile(file, target))
+        return CloseHandle(file) ? 1 : 0;
+    int ok = CloseHandle(file) ? 1 : 0;
+    if (ok)
+        ok = MoveFileExA(tempPath, target, moveFlags | MOVEFILE_REPLACE_EXISTING) ? 1 : 0;
+    if (!ok)
+        DeleteFileA(tempPath);
+    return ok;
 }

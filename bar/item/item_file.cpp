@@ -14,11 +14,56 @@
 
 namespace {
 
-// A stored path as the file holds it: absolute paths become relative to the bar's folder.
-void WritePathKey(CVarnelMenuItem* item, const CIniNewKeys& keys, const char* key, const char* path, int relativeToBar)
+// An item's key names as BuildString makes them, with "Item<n>." made once: a big bar's save
+// names thousands of item keys.
+class CItemKeyNames {
+public:
+    explicit CItemKeyNames(CVarnelMenuItem* item)
+    {
+        item->BuildString(m_name, sizeof(m_name), "");
+        m_prefix = strlen(m_name);
+    }
+    // The whole name of key, cut to fit as BuildString cuts it; valid until the next call.
+    CIniKeyName Of(const char* key)
+    {
+        size_t at = m_prefix;
+        for (; *key && at + 1 < sizeof(m_name); key++)
+            m_name[at++] = *key;
+        m_name[at] = '\0';
+        return CIniKeyName{m_name, at};
+    }
+
+private:
+    char m_name[128];
+    size_t m_prefix;
+};
+
+// The title as the file keeps it: line breaks as the two characters "\n", carriage returns left
+// out, cut at the first character that does not fit whole.
+void EscapeTitle(const char* title, char* out, size_t outSize)
 {
-    char name[128];
-    item->BuildString(name, sizeof(name), key);
+    size_t at = 0;
+    for (const char* c = title ? title : ""; *c; c++) {
+        if (*c == '\r')
+            continue;
+        if (*c == '\n') {
+            if (at + 1 < outSize)
+                out[at++] = '\\';
+            if (at + 1 >= outSize)
+                break;
+            out[at++] = 'n';
+            continue;
+        }
+        if (at + 1 >= outSize)
+            break;
+        out[at++] = *c;
+    }
+    out[at] = '\0';
+}
+
+// A stored path as the file holds it: absolute paths become relative to the bar's folder.
+void WritePathKey(CVarnelMenuItem* item, const CIniNewKeys& keys, CIniKeyName name, const char* path, int relativeToBar)
+{
     char value[MAX_PATH * 2];
     if (!relativeToBar || !item->Bar->MakePathRelative(path, value, sizeof(value), NULL) || !value[0])
         SafeCopy(value, path);
@@ -173,22 +218,12 @@ int CVarnelMenuItem::Save(int index)
     Section->BuildString(IniSectionName, sizeof(IniSectionName), NULL);
     const char* file = Bar->BarPath;
     const CIniNewKeys keys(IniSectionName, file);
-    char key[128];
-#define ITEM_KEY(name) (BuildString(key, sizeof(key), name), key)
+    CItemKeyNames names(this);
+#define ITEM_KEY(name) names.Of(name)
 #define WRITE_INT(name, value) keys.WriteInt(ITEM_KEY(name), (value))
 
-    // Line breaks are kept in the file as the two characters "\n".
     char title[SECTION_TITLE_SIZE * 2];
-    title[0] = '\0';
-    for (const char* c = Title ? Title : ""; *c; c++) {
-        if (*c == '\r')
-            continue;
-        char piece[3] = {*c, 0, 0};
-        if (*c == '\n')
-            SafeCopy(piece, "\\n");
-        if (!SafeAppend(title, piece))
-            break;
-    }
+    EscapeTitle(Title, title, sizeof(title));
     keys.Write(ITEM_KEY("Title"), title);
     keys.Write(ITEM_KEY("Type"), NULL);
     WRITE_INT("Action", Action);
@@ -211,9 +246,9 @@ int CVarnelMenuItem::Save(int index)
     if (DisplayAsBitmap) {
         WRITE_INT("DisplayAsBitmap", 1);
         WRITE_INT("BitmapAlign", BitmapAlign);
-        WritePathKey(this, keys, "NormalBitmap", NormalBitmap ? NormalBitmap : "", !PathRelativeToSkin);
-        WritePathKey(this, keys, "MouseoverBitmap", MouseoverBitmap ? MouseoverBitmap : "", !PathRelativeToSkin);
-        WritePathKey(this, keys, "SelectedBitmap", SelectedBitmap ? SelectedBitmap : "", !PathRelativeToSkin);
+        WritePathKey(this, keys, ITEM_KEY("NormalBitmap"), NormalBitmap ? NormalBitmap : "", !PathRelativeToSkin);
+        WritePathKey(this, keys, ITEM_KEY("MouseoverBitmap"), MouseoverBitmap ? MouseoverBitmap : "", !PathRelativeToSkin);
+        WritePathKey(this, keys, ITEM_KEY("SelectedBitmap"), SelectedBitmap ? SelectedBitmap : "", !PathRelativeToSkin);
         WRITE_INT("UseTransparency", UseTransparency);
         WRITE_INT("ShowSkinBehindBitmap", ShowSkinBehindBitmap);
         WRITE_INT("PathRelativeToSkin", PathRelativeToSkin);
@@ -227,12 +262,12 @@ int CVarnelMenuItem::Save(int index)
         }
     }
     if (Icon && Icon[0]) {
-        WritePathKey(this, keys, "Icon", Icon, 1);
+        WritePathKey(this, keys, ITEM_KEY("Icon"), Icon, 1);
         if (IconIndex > 0)
             WRITE_INT("IconIndex", IconIndex);
     }
     if (Icon2 && Icon2[0]) {
-        WritePathKey(this, keys, "Icon2", Icon2, 1);
+        WritePathKey(this, keys, ITEM_KEY("Icon2"), Icon2, 1);
         if (IconIndex2 > 0)
             WRITE_INT("IconIndex2", IconIndex2);
     }

@@ -59,8 +59,25 @@ TEST(IniTextWriter, GivesTheFileTheSystemWriterGives)
         many.push_back({n % 3 ? "big" : "OTHER", names[n].c_str(), n % 5 ? "again" : NULL});
     for (int n = 0; n < 3000; n += 35)
         many.push_back({n % 3 ? "Big" : "Other", names[n].c_str(), "back"});
+    // Many sections, some deleted and written again under another case: the section table grows
+    // past deleted names.
+    static std::vector<std::string> sectionNames;
+    for (int n = 0; n < 300; n++)
+        sectionNames.push_back("Section" + std::to_string(n));
+    for (int n = 0; n < 300; n++)
+        sectionNames.push_back("SECTION" + std::to_string(n));
+    std::vector<CWrite> sections;
+    for (int n = 0; n < 300; n++)
+        sections.push_back({sectionNames[n].c_str(), "Title", n % 2 ? "odd" : "even"});
+    for (int n = 0; n < 300; n += 3)
+        sections.push_back({sectionNames[n].c_str(), NULL, NULL});
+    for (int n = 0; n < 300; n += 6)
+        sections.push_back({sectionNames[300 + n].c_str(), "Again", "back"});
+    for (int n = 0; n < 300; n += 5)
+        sections.push_back({sectionNames[300 + n].c_str(), "Title", "new"});
     const std::vector<std::vector<CWrite>> cases = {
         many,
+        sections,
         {{"Object", "Title", "Bar"}, {"Object", "Alpha", "200"}},
         // A key written again keeps its place; names compare without case.
         {{"S1", "A", "1"}, {"S1", "B", "2"}, {"s1", "a", "3"}, {"S2", "C", "4"}},
