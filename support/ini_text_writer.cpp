@@ -82,6 +82,25 @@ inline void CopyShort(char* to, const char* from, size_t length)
         to[i] = from[i];
 }
 
+// value in decimal, as "%d" writes it, ended; returns its length. out holds 12 characters.
+inline size_t DecimalOf(char* out, int value)
+{
+    char digits[12];
+    size_t n = 0;
+    unsigned magnitude = value < 0 ? 0u - (unsigned)value : (unsigned)value;
+    do {
+        digits[n++] = (char)('0' + magnitude % 10);
+        magnitude /= 10;
+    } while (magnitude);
+    size_t at = 0;
+    if (value < 0)
+        out[at++] = '-';
+    while (n)
+        out[at++] = digits[--n];
+    out[at] = '\0';
+    return at;
+}
+
 inline char LowerOf(char c) { return c >= 'A' && c <= 'Z' ? (char)(c - 'A' + 'a') : c; }
 
 unsigned HashOf(size_t section, const char* text, size_t length)
@@ -333,10 +352,10 @@ int CIniTextWriter::AddSection(const char* section, size_t length, bool fresh)
     return s;
 }
 
-int CIniTextWriter::AddKey(CSection& target, const char* key, size_t keyLength, const char* value)
+int CIniTextWriter::AddKey(CSection& target, const char* key, size_t keyLength, const char* value, size_t valueLength)
 {
     CKey added;
-    if (!AppendKeyLine(added, key, keyLength, value, LengthOf(value)))
+    if (!AppendKeyLine(added, key, keyLength, value, valueLength))
         return 0;
     added.removed = false;
     added.next = NO_KEY;
@@ -383,6 +402,19 @@ int CIniTextWriter::WriteNewAt(int& slot, const char* section, const char* key, 
 
 int CIniTextWriter::WriteNewAt(int& slot, const char* section, const char* key, size_t keyLength, const char* value)
 {
+    return WriteNewKnown(slot, section, key, keyLength, value, value ? LengthOf(value) : 0);
+}
+
+int CIniTextWriter::WriteNewIntAt(int& slot, const char* section, const char* key, size_t keyLength, int value)
+{
+    char text[12];
+    const size_t length = DecimalOf(text, value);
+    return WriteNewKnown(slot, section, key, keyLength, text, length);
+}
+
+int CIniTextWriter::WriteNewKnown(int& slot, const char* section, const char* key, size_t keyLength, const char* value,
+                                  size_t valueLength)
+{
     if (!section || !key)
         return Write(section, key, value);
     // Sections keep their places; one deleted since is looked up (and made) again.
@@ -401,7 +433,7 @@ int CIniTextWriter::WriteNewAt(int& slot, const char* section, const char* key, 
     // The key is not in the section: a delete changes nothing.
     if (!value)
         return 1;
-    return AddKey(m_sections[s], key, keyLength, value);
+    return AddKey(m_sections[s], key, keyLength, value, valueLength);
 }
 
 int CIniTextWriter::Write(const char* section, const char* key, const char* value)
@@ -454,7 +486,7 @@ int CIniTextWriter::Write(const char* section, const char* key, const char* valu
         held->lineLength = line.lineLength;
         return 1;
     }
-    if (!AddKey(target, key, keyLength, value))
+    if (!AddKey(target, key, keyLength, value, LengthOf(value)))
         return 0;
     if (m_slots[slot]) {
         m_keyRefs[m_slots[slot] - 1].key = target.last;
@@ -568,7 +600,9 @@ BOOL CIniNewKeys::WriteInt(const char* key, int value) const
 
 BOOL CIniNewKeys::WriteInt(CIniKeyName key, int value) const
 {
+    if (m_writer)
+        return m_writer->WriteNewIntAt(m_slot, m_section, key.text, key.length, value);
     char text[16];
     FormatDecimal(text, value);
-    return Write(key, text);
+    return WritePrivateProfileStringA(m_section, key.text, text, m_file);
 }

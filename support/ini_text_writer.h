@@ -28,6 +28,8 @@ public:
     int WriteNewAt(int& slot, const char* section, const char* key, const char* value);
     // As WriteNewAt, for a key of keyLength characters (key[keyLength] is its end).
     int WriteNewAt(int& slot, const char* section, const char* key, size_t keyLength, const char* value);
+    // As WriteNewAt, with value written in decimal.
+    int WriteNewIntAt(int& slot, const char* section, const char* key, size_t keyLength, int value);
     // The file's text: "[section]" lines, then "key=value" lines, each ended by CR LF.
     std::string GetText() const;
     // Makes room for a text of about textBytes, so that a big save does not grow its store piece
@@ -120,7 +122,10 @@ private:
     // to take. A deleted section stays in the table until it grows, passed over.
     size_t SectionSlot(const char* section, size_t length, unsigned hash) const;
     void GrowSectionTable();
-    int AddKey(CSection& target, const char* key, size_t keyLength, const char* value);
+    int AddKey(CSection& target, const char* key, size_t keyLength, const char* value, size_t valueLength);
+    // WriteNewAt for a value of valueLength characters (value may be null: a delete).
+    int WriteNewKnown(int& slot, const char* section, const char* key, size_t keyLength, const char* value,
+                      size_t valueLength);
     // Enters the keys WriteNew appended into the key table before a write looks one up.
     void IndexPending(size_t section);
     // The slot of the key in the key table: the one that holds it, or the empty one to take.

@@ -235,6 +235,10 @@ public:
     int DisplayAsBitmap;
     CVarnelMenuObject* Bar;
     CVarnelMenuSection* Section;
+    // Near the fields a save reads: a big bar's save goes through a thousand items in a row, and
+    // each item is several kilobytes.
+    int Index;
+    char IniSectionName[ITEM_INI_NAME_SIZE];
     int nCustomStates;
     char* CustomStateNames[MAX_CUSTOM_STATES];
     char* CustomStatePaths[MAX_CUSTOM_STATES];
@@ -242,10 +246,8 @@ public:
     HBITMAP CustomStateMasks[MAX_CUSTOM_STATES];
     char CurrentCustomState[CUSTOM_STATE_NAME_SIZE];
     int State;
-    int Index;
     HWND PageWindows[ITEM_PAGE_COUNT];
     SKINDATA** SkinHolder;
-    char IniSectionName[ITEM_INI_NAME_SIZE];
     int AnimatedState, AnimationFrame;
     // A slide from one layout to the next (a section's transition): while Animated is set the
     // item is drawn and hit-tested at TransitionRect.

@@ -96,13 +96,13 @@ public:
     int HideOnClose;
     int AlignPopupNextToBar;
     int PopupDirection;
+    int DefaultKind;  // before the names: every save of an item reads it
     char BarNames[MAX_POPUP_BARS][POPUP_BAR_NAME_SIZE];
     int nBarsToPopup;
     int DesktopPopup;
     int PreserveSize;
     int CompanionIndex;
     int ForceAssociatedPopupSkin;
-    int DefaultKind;
     char Popup[POPUP_PATH_SIZE];
     int Toggle;
     int AutoReposition;
