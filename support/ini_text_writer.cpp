@@ -82,25 +82,6 @@ inline void CopyShort(char* to, const char* from, size_t length)
         to[i] = from[i];
 }
 
-// value in decimal, as "%d" writes it, ended; returns its length. out holds 12 characters.
-inline size_t DecimalOf(char* out, int value)
-{
-    char digits[12];
-    size_t n = 0;
-    unsigned magnitude = value < 0 ? 0u - (unsigned)value : (unsigned)value;
-    do {
-        digits[n++] = (char)('0' + magnitude % 10);
-        magnitude /= 10;
-    } while (magnitude);
-    size_t at = 0;
-    if (value < 0)
-        out[at++] = '-';
-    while (n)
-        out[at++] = digits[--n];
-    out[at] = '\0';
-    return at;
-}
-
 inline char LowerOf(char c) { return c >= 'A' && c <= 'Z' ? (char)(c - 'A' + 'a') : c; }
 
 unsigned HashOf(size_t section, const char* text, size_t length)
@@ -408,7 +389,7 @@ int CIniTextWriter::WriteNewAt(int& slot, const char* section, const char* key, 
 int CIniTextWriter::WriteNewIntAt(int& slot, const char* section, const char* key, size_t keyLength, int value)
 {
     char text[12];
-    const size_t length = DecimalOf(text, value);
+    const size_t length = FormatDecimal(text, value);
     return WriteNewKnown(slot, section, key, keyLength, text, length);
 }
 

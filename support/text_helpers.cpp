@@ -83,22 +83,6 @@ BOOL WriteIniInt(const char* section, const char* key, int value, const char* fi
     return WriteIniString(section, key, text, file);
 }
 
-void FormatDecimal(char* out, int value)
-{
-    char digits[12];
-    int n = 0;
-    unsigned magnitude = value < 0 ? 0u - (unsigned)value : (unsigned)value;
-    do {
-        digits[n++] = (char)('0' + magnitude % 10);
-        magnitude /= 10;
-    } while (magnitude);
-    if (value < 0)
-        *out++ = '-';
-    while (n)
-        *out++ = digits[--n];
-    *out = '\0';
-}
-
 void JoinKeyPieces(char* out, size_t outSize, const char* a, int hasFirst, int first, const char* b, int hasSecond,
                    int second, const char* c)
 {

@@ -23,7 +23,24 @@ bool IsSameTextNoCase(const char* a, const char* b);
 // A piece may be NULL; a number is written only when its flag is set.
 void JoinKeyPieces(char* out, size_t outSize, const char* a, int hasFirst, int first, const char* b, int hasSecond,
                    int second, const char* c);
-// value in decimal, as "%d" writes it; out holds at least 12 characters.
-void FormatDecimal(char* out, int value);
+// value in decimal, as "%d" writes it, ended; returns its length. out holds at least 12
+// characters. Inline: saves format tens of thousands of numbers.
+inline size_t FormatDecimal(char* out, int value)
+{
+    char digits[12];
+    size_t n = 0;
+    unsigned magnitude = value < 0 ? 0u - (unsigned)value : (unsigned)value;
+    do {
+        digits[n++] = (char)('0' + magnitude % 10);
+        magnitude /= 10;
+    } while (magnitude);
+    size_t at = 0;
+    if (value < 0)
+        out[at++] = '-';
+    while (n)
+        out[at++] = digits[--n];
+    out[at] = '\0';
+    return at;
+}
 // The shared bold menu font, made on first use and kept for the life of the process.
 HFONT GetBoldMenuFont();
