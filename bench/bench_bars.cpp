@@ -155,6 +155,7 @@ void RunBarsBench(CBenchReport& report)
     const std::string bigText = BigBarText(500);
     WriteText(bigPath, bigText);
     const int rounds = 5;
+    const int savesARound = 4;
     std::string savedText;
 
     // Each round measures the floor beside the real thing, so that a busy machine slows both.
@@ -171,22 +172,27 @@ void RunBarsBench(CBenchReport& report)
         start = BenchNowMs();
         CVarnelMenuObject* bar = LoadAndShow(owner, bigPath, skinPath);
         const double loadMs = BenchNowMs() - start;
-        start = BenchNowMs();
-        WriteTextOnce(folder, floorPath, savedText.empty() ? bigText : savedText);
-        const double writeMs = BenchNowMs() - start;
+        // A save takes a few milliseconds: each round takes several, each beside its floor.
+        double writeMs[savesARound], saveMs[savesARound], pictureMs[savesARound];
         bar->NoSave = 0;
-        std::string target = savedPath;
-        start = BenchNowMs();
-        bar->Save(&target[0]);
-        const double saveMs = BenchNowMs() - start;
-        // A save also writes the bar's picture ("_ss.bmp"), which the floor does not.
-        start = BenchNowMs();
-        bar->SaveScreenshot(0);
-        const double pictureMs = BenchNowMs() - start;
+        for (int i = 0; i < savesARound; i++) {
+            start = BenchNowMs();
+            WriteTextOnce(folder, floorPath, savedText.empty() ? bigText : savedText);
+            writeMs[i] = BenchNowMs() - start;
+            std::string target = savedPath;
+            start = BenchNowMs();
+            bar->Save(&target[0]);
+            saveMs[i] = BenchNowMs() - start;
+            // A save also writes the bar's picture ("_ss.bmp"), which the floor does not.
+            start = BenchNowMs();
+            bar->SaveScreenshot(0);
+            pictureMs[i] = BenchNowMs() - start;
+            if (round == 0 && i == 0)
+                savedText = BenchReadFile(savedPath);
+        }
         bar->NoSave = 1;
         if (round == 0) {
             // The floor writes the text the save wrote: every key of every item and section.
-            savedText = BenchReadFile(savedPath);
             printf("  (the bar file read: %u bytes; as the save writes it: %u bytes)\n", (unsigned)bigText.size(),
                    (unsigned)savedText.size());
         }
@@ -204,9 +210,11 @@ void RunBarsBench(CBenchReport& report)
         readFloor.Add(floorMs);
         load.Add(loadMs);
         hiddenLoad.Add(hiddenMs);
-        writeFloor.Add(writeMs);
-        save.Add(saveMs);
-        picture.Add(pictureMs);
+        for (int i = 0; i < savesARound; i++) {
+            writeFloor.Add(writeMs[i]);
+            save.Add(saveMs[i]);
+            picture.Add(pictureMs[i]);
+        }
         release.Add(releaseMs);
     }
     report.Add("floor: read each section of the bar once", readFloor.runs, readFloor.fastest, readFloor.Mean());
