@@ -335,8 +335,7 @@ int CVarnelMenuObject::Save(char* path)
         MakeFileWritable(name);
         written = PutTempFileInPlace(tempFile, temp, name, MOVEFILE_COPY_ALLOWED);
     } else {
-        CloseHandle(tempFile);
-        DeleteFileA(temp);
+        DiscardTempFile(tempFile, temp);
     }
     if (!written) {
         SafeCopy(BarPath, keptPath);

@@ -110,12 +110,10 @@ int WriteBitmapFile(const char* path, BITMAPINFO* info, HBITMAP bitmap, HDC dc)
     if (ok) {
         DWORD written = 0;
         ok = WriteFile(handle, block, offBits + imageBytes, &written, NULL) && written == offBits + imageBytes;
-        if (ok) {
+        if (ok)
             ok = PutTempFileInPlace(handle, temp, path, 0);
-        } else {
-            CloseHandle(handle);
-            DeleteFileA(temp);
-        }
+        else
+            DiscardTempFile(handle, temp);
     }
     LocalFree(block);
     return ok;

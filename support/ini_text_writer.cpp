@@ -94,6 +94,17 @@ unsigned HashOf(size_t section, const char* text, size_t length)
 
 unsigned SectionHashOf(const char* name, size_t length) { return HashOf(0, name, length); }
 
+// Puts value (1 + an index) into the first free slot from hash on: the tables are never more
+// than half full.
+void PlaceInTable(std::vector<unsigned>& slots, unsigned hash, unsigned value)
+{
+    const size_t mask = slots.size() - 1;
+    size_t slot = hash & mask;
+    while (slots[slot])
+        slot = (slot + 1) & mask;
+    slots[slot] = value;
+}
+
 const size_t FIRST_SECTION_SLOTS = 64;
 
 }  // namespace
@@ -263,14 +274,10 @@ void CIniTextWriter::GrowSectionTable()
     // Deleted sections are left out of the grown table.
     m_sectionSlots.assign(m_sectionSlots.empty() ? FIRST_SECTION_SLOTS : m_sectionSlots.size() * 2, 0);
     m_sectionsInTable = 0;
-    const size_t mask = m_sectionSlots.size() - 1;
     for (size_t i = 0; i < m_sections.size(); i++) {
         if (m_sections[i].removed)
             continue;
-        size_t slot = m_sections[i].hash & mask;
-        while (m_sectionSlots[slot])
-            slot = (slot + 1) & mask;
-        m_sectionSlots[slot] = (unsigned)(i + 1);
+        PlaceInTable(m_sectionSlots, m_sections[i].hash, (unsigned)(i + 1));
         m_sectionsInTable++;
     }
 }
@@ -294,13 +301,8 @@ size_t CIniTextWriter::KeySlot(size_t section, const char* key, size_t length, u
 void CIniTextWriter::GrowKeyTable()
 {
     m_slots.assign(m_slots.empty() ? 1024 : m_slots.size() * 2, 0);
-    const size_t mask = m_slots.size() - 1;
-    for (size_t i = 0; i < m_keyRefs.size(); i++) {
-        size_t slot = m_keyRefs[i].hash & mask;
-        while (m_slots[slot])
-            slot = (slot + 1) & mask;
-        m_slots[slot] = (unsigned)(i + 1);
-    }
+    for (size_t i = 0; i < m_keyRefs.size(); i++)
+        PlaceInTable(m_slots, m_keyRefs[i].hash, (unsigned)(i + 1));
 }
 
 int CIniTextWriter::AddSection(const char* section, size_t length, bool fresh)
@@ -376,9 +378,7 @@ int CIniTextWriter::WriteNew(const char* section, const char* key, const char* v
 
 int CIniTextWriter::WriteNewAt(int& slot, const char* section, const char* key, const char* value)
 {
-    if (!section || !key)
-        return Write(section, key, value);
-    return WriteNewAt(slot, section, key, LengthOf(key), value);
+    return WriteNewKnown(slot, section, key, key ? LengthOf(key) : 0, value, value ? LengthOf(value) : 0);
 }
 
 int CIniTextWriter::WriteNewAt(int& slot, const char* section, const char* key, size_t keyLength, const char* value)

@@ -83,9 +83,7 @@ int PutTempFileInPlace(HANDLE file, const char* tempPath, const char* target, DW
     if (file == INVALID_HANDLE_VALUE || !file)
         return 0;
     if (!tempPath || !tempPath[0] || !target || !target[0]) {
-        CloseHandle(file);
-        if (tempPath && tempPath[0])
-            DeleteFileA(tempPath);
+        DiscardTempFile(file, tempPath);
         return 0;
     }
     if (RenameOpenFile(file, target))
@@ -96,4 +94,12 @@ int PutTempFileInPlace(HANDLE file, const char* tempPath, const char* target, DW
     if (!ok)
         DeleteFileA(tempPath);
     return ok;
+}
+
+void DiscardTempFile(HANDLE file, const char* tempPath)
+{
+    if (file != INVALID_HANDLE_VALUE && file)
+        CloseHandle(file);
+    if (tempPath && tempPath[0])
+        DeleteFileA(tempPath);
 }

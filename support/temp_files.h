@@ -21,3 +21,5 @@ HANDLE CreateNewTempFile(const char* folder, const char* prefix, char* path, siz
 // file and the file closed cleanly; when it could not be put in place, the temporary file is
 // deleted, target is left as it was and 0 is returned.
 int PutTempFileInPlace(HANDLE file, const char* tempPath, const char* target, DWORD moveFlags);
+// Closes a temporary file that is not to be used and deletes it.
+void DiscardTempFile(HANDLE file, const char* tempPath);
