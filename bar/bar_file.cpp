@@ -13,6 +13,7 @@
 #include "bar/section/menu_section.h"
 #include "state/global_options.h"
 #include "state/global_state.h"
+#include "support/background_job.h"
 #include "support/bitmap_file.h"
 #include "support/file_dialogs.h"
 #include "support/ini_section.h"
@@ -22,11 +23,58 @@
 #include "support/safe_string.h"
 #include "support/temp_files.h"
 #include "support/text_helpers.h"
+#include "themes/theme_services.h"
 
 namespace {
 
 // The prefix of the temporary file a save writes before it replaces the bar file.
 const char SAVE_TEMP_PREFIX[] = "lvb";
+
+// A bar's text, built in memory, on its way to its file.
+struct CTextFileWrite {
+    CIniTextWriter* writer;
+    HANDLE file;
+    const char* temp;
+    const char* target;
+};
+
+// The picture a save writes, prepared while the text is built.
+struct CScreenshotJob {
+    char path[MAX_PATH];
+    CScreenshotPrep prep;
+
+    CScreenshotJob()
+    {
+        prep.file = INVALID_HANDLE_VALUE;
+        prep.mayReplace = NULL;
+        prep.arg = NULL;
+    }
+    ~CScreenshotJob() { DiscardScreenshotPrep(&prep); }
+};
+
+// The picture replaces the old one only once the text is in place.
+int TextIsInPlace(void* job)
+{
+    return static_cast<CBackgroundJob*>(job)->Finish();
+}
+
+int PrepareScreenshotJob(void* arg)
+{
+    CScreenshotJob* job = static_cast<CScreenshotJob*>(arg);
+    PrepareScreenshot(job->path, &job->prep);
+    return 1;
+}
+
+// Writes the text to its temporary file and puts that in place of the bar file; 1 when it is there.
+int WriteTextInPlace(void* arg)
+{
+    CTextFileWrite* write = static_cast<CTextFileWrite*>(arg);
+    if (!write->writer->WriteTo(write->file)) {
+        DiscardTempFile(write->file, write->temp);
+        return 0;
+    }
+    return PutTempFileInPlace(write->file, write->temp, write->target, MOVEFILE_COPY_ALLOWED);
+}
 
 int DefaultAskSaveName(CVarnelMenuObject* bar, char* path, size_t pathSize)
 {
@@ -323,29 +371,37 @@ int CVarnelMenuObject::Save(char* path)
     SafeCopy(keptFolder, BarFolder);
     SafeCopy(BarFolder, folder);
     SafeCopy(BarPath, temp);
-    int written;
-    {
-        // The whole text is built in memory and written once.
-        CIniTextWriter writer(temp);
-        writer.Reserve(expected);
-        written = WriteBarFile(temp);
-        written = writer.WriteTo(tempFile) && written;
-    }
-    if (written) {
-        MakeFileWritable(name);
-        written = PutTempFileInPlace(tempFile, temp, name, MOVEFILE_COPY_ALLOWED);
-    } else {
+    CIniTextWriter writer(temp);
+    writer.Reserve(expected);
+    // What the picture every save writes needs of the system is had while the text is built; the
+    // text is then written and put in place while the picture is painted. What the jobs use is
+    // made before them, so that it outlives them.
+    CScreenshotJob shot;
+    const bool withShot = ScreenshotPathOf(name, shot.path, sizeof(shot.path)) != 0;
+    CTextFileWrite write = {&writer, tempFile, temp, name};
+    CBackgroundJob job;
+    if (withShot)
+        job.Start(PrepareScreenshotJob, &shot);
+    int written = WriteBarFile(temp);
+    job.Finish();
+    if (!written) {
         DiscardTempFile(tempFile, temp);
+    } else {
+        SafeCopy(BarPath, name);
+        MakeFileWritable(name);
+        job.Start(WriteTextInPlace, &write);
+        shot.prep.mayReplace = TextIsInPlace;
+        shot.prep.arg = &job;
+        SaveScreenshot(0, withShot ? &shot.prep : NULL);
+        written = job.Finish();
     }
     if (!written) {
         SafeCopy(BarPath, keptPath);
         SafeCopy(BarFolder, keptFolder);
         return 0;
     }
-    SafeCopy(BarPath, name);
     GripModified = 0;
     Modified = 0;
-    SaveScreenshot(0);
     OnFileWritten(name);
     return 1;
 }

@@ -355,17 +355,22 @@ LRESULT PaintBarWindow(CVarnelMenuObject* bar, HWND window, UINT message, WPARAM
     return 0;
 }
 
-int CVarnelMenuObject::SaveScreenshot(int bOnlyIfMissing)
+int CVarnelMenuObject::ScreenshotPathOf(const char* barPath, char* path, size_t pathSize)
 {
-    size_t length = strnlen(BarPath, sizeof(BarPath));
-    if (length < 7)
-        return 0;
+    // The extension ".lvbar" gives way to "_ss.bmp".
+    const size_t length = strnlen(barPath, BAR_PATH_SIZE);
+    return length >= 7 && SafeCopyN(path, pathSize, barPath, length - 6) && SafeAppend(path, pathSize, "_ss.bmp");
+}
+
+int CVarnelMenuObject::SaveScreenshot(int bOnlyIfMissing, CScreenshotPrep* prep)
+{
     char path[MAX_PATH];
-    if (!SafeCopyN(path, sizeof(path), BarPath, length - 6) || !SafeAppend(path, "_ss.bmp"))
+    if (!ScreenshotPathOf(BarPath, path, sizeof(path)) || (bOnlyIfMissing && PathExists(path))) {
+        if (prep)
+            DiscardScreenshotPrep(prep);
         return 0;
-    if (bOnlyIfMissing && PathExists(path))
-        return 0;
-    SaveScreenshotBitmap(path, this, 0);
+    }
+    SaveScreenshotBitmap(path, this, 0, prep);
     return 1;
 }
 

@@ -15,6 +15,7 @@ class CItemAnimator;
 class CStatsMonitor;
 class CIniSection;
 struct SKINDATA;
+struct CScreenshotPrep;
 
 enum {
     MAX_BAR_SECTIONS = 500,
@@ -178,7 +179,10 @@ public:
     int ChangeOrientation(int bVertical);
     void UpdateToDrawBitmap(CVarnelMenuSection* section, CVarnelMenuItem* item, RECT* rect);
     void Draw(HDC dc, RECT* rect, int bSections);
-    int SaveScreenshot(int bOnlyIfMissing);
+    // prep: made beforehand for this bar's picture (null: made now); used or discarded.
+    int SaveScreenshot(int bOnlyIfMissing, CScreenshotPrep* prep = NULL);
+    // The path of the picture beside the bar file barPath ("<name>_ss.bmp"); 0 when none fits.
+    static int ScreenshotPathOf(const char* barPath, char* path, size_t pathSize);
     void SetTitle(const char* title);
     HBITMAP MyLoadImage(int bSkinFolderFirst, const char* path, DWORD** pixels);
     void UpdateImagePath(int bMakeRelative, char* path, int bRelativeToBar);

@@ -18,13 +18,10 @@ int ColorTableEntries(const BITMAPINFOHEADER& header)
 
 const char BITMAP_TEMP_PREFIX[] = "lvs";
 
-namespace {
-
-// A new temporary file, open for writing, in the folder of path.
-HANDLE CreateSiblingTempFile(const char* path, char* temp, size_t tempSize)
+HANDLE CreateBitmapTempFile(const char* path, char* temp, size_t tempSize)
 {
     char folder[MAX_PATH];
-    if (!SafeCopy(folder, path))
+    if (!path || !SafeCopy(folder, path))
         return INVALID_HANDLE_VALUE;
     char* slash = strrchr(folder, '\\');
     if (!slash)
@@ -33,8 +30,6 @@ HANDLE CreateSiblingTempFile(const char* path, char* temp, size_t tempSize)
         *slash = '\0';
     return CreateNewTempFile(folder, BITMAP_TEMP_PREFIX, temp, tempSize);
 }
-
-} // namespace
 
 BITMAPINFO* BuildBitmapInfo(HBITMAP bitmap)
 {
@@ -73,6 +68,22 @@ BITMAPINFO* BuildBitmapInfo(HBITMAP bitmap)
 
 int WriteBitmapFile(const char* path, BITMAPINFO* info, HBITMAP bitmap, HDC dc)
 {
+    const CBitmapFileWrite how = {INVALID_HANDLE_VALUE, NULL, NULL, NULL};
+    return WriteBitmapFile(path, info, bitmap, dc, how);
+}
+
+int WriteBitmapFile(const char* path, BITMAPINFO* info, HBITMAP bitmap, HDC dc, const CBitmapFileWrite& how)
+{
+    // A temporary file made beforehand is put in place or deleted, whatever happens here.
+    struct CGivenFile {
+        HANDLE file;
+        const char* path;
+        ~CGivenFile()
+        {
+            if (file != INVALID_HANDLE_VALUE)
+                DiscardTempFile(file, path);
+        }
+    } given = {how.tempPath ? how.tempFile : INVALID_HANDLE_VALUE, how.tempPath};
     if (!path || !*path || !info || !bitmap || !dc)
         return 0;
     BITMAPINFOHEADER& header = info->bmiHeader;
@@ -104,12 +115,22 @@ int WriteBitmapFile(const char* path, BITMAPINFO* info, HBITMAP bitmap, HDC dc)
             memcpy(block + sizeof(file) + sizeof(header), info->bmiColors, tableBytes);
     }
 
-    char temp[MAX_PATH];
-    HANDLE handle = ok ? CreateSiblingTempFile(path, temp, sizeof(temp)) : INVALID_HANDLE_VALUE;
-    ok = handle != INVALID_HANDLE_VALUE;
+    char made[MAX_PATH];
+    const char* temp = made;
+    HANDLE handle = INVALID_HANDLE_VALUE;
+    if (ok && given.file != INVALID_HANDLE_VALUE) {
+        handle = given.file;
+        temp = given.path;
+        given.file = INVALID_HANDLE_VALUE;
+    } else if (ok) {
+        handle = CreateBitmapTempFile(path, made, sizeof(made));
+    }
+    ok = ok && handle != INVALID_HANDLE_VALUE;
     if (ok) {
         DWORD written = 0;
         ok = WriteFile(handle, block, offBits + imageBytes, &written, NULL) && written == offBits + imageBytes;
+        if (ok && how.mayReplace)
+            ok = how.mayReplace(how.arg);
         if (ok)
             ok = PutTempFileInPlace(handle, temp, path, 0);
         else

@@ -50,15 +50,16 @@ struct CRenameRecord {
 const int FILE_RENAME_INFO_CLASS = 3;  // FileRenameInfo
 typedef BOOL(WINAPI* SetFileInformationByHandleFn)(HANDLE, int, void*, DWORD);
 
+SetFileInformationByHandleFn LookUpRenameCall()
+{
+    return reinterpret_cast<SetFileInformationByHandleFn>(
+        reinterpret_cast<void*>(GetProcAddress(GetModuleHandleA("kernel32.dll"), "SetFileInformationByHandle")));
+}
+
+// Looked up once; saves on more than one thread may ask at the same time.
 SetFileInformationByHandleFn RenameCall()
 {
-    static SetFileInformationByHandleFn call = NULL;
-    static bool looked = false;
-    if (!looked) {
-        call = reinterpret_cast<SetFileInformationByHandleFn>(
-            reinterpret_cast<void*>(GetProcAddress(GetModuleHandleA("kernel32.dll"), "SetFileInformationByHandle")));
-        looked = true;
-    }
+    static const SetFileInformationByHandleFn call = LookUpRenameCall();
     return call;
 }
 

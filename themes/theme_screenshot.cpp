@@ -7,6 +7,7 @@
 #include "support/bitmap_file.h"
 #include "support/bitmap_helpers.h"
 #include "support/safe_string.h"
+#include "support/temp_files.h"
 
 #include <cstring>
 
@@ -256,21 +257,47 @@ void AdjustShotRect(RECT* r, int step, SIZE screen)
     *r = box;
 }
 
-void PaintDesktopBackground(HDC dc, SIZE screen)
+void ReadDesktopLook(CDesktopLook* look)
 {
+    look->screen = ScreenSize();
+    look->settingsRead = look->haveWallpaper = false;
+    look->tile[0] = look->style[0] = look->wallpaper[0] = '\0';
     HKEY key = NULL;
     if (RegOpenKeyExA(HKEY_CURRENT_USER, "Control Panel\\desktop", 0, KEY_READ, &key) != ERROR_SUCCESS)
         return;
-    char tile[16] = "", style[16] = "", wallpaper[MAX_PATH] = "";
-    ReadStringValue(key, "TileWallpaper", tile, sizeof(tile));
-    ReadStringValue(key, "WallpaperStyle", style, sizeof(style));
-    int haveWallpaper = ReadStringValue(key, "Wallpaper", wallpaper, sizeof(wallpaper));
+    look->settingsRead = true;
+    ReadStringValue(key, "TileWallpaper", look->tile, sizeof(look->tile));
+    ReadStringValue(key, "WallpaperStyle", look->style, sizeof(look->style));
+    look->haveWallpaper = ReadStringValue(key, "Wallpaper", look->wallpaper, sizeof(look->wallpaper)) != 0;
     RegCloseKey(key);
+}
 
+void PrepareScreenshot(const char* path, CScreenshotPrep* prep)
+{
+    ReadDesktopLook(&prep->look);
+    prep->tempPath[0] = '\0';
+    prep->file = CreateBitmapTempFile(path, prep->tempPath, sizeof(prep->tempPath));
+}
+
+void DiscardScreenshotPrep(CScreenshotPrep* prep)
+{
+    if (prep->file != INVALID_HANDLE_VALUE)
+        DiscardTempFile(prep->file, prep->tempPath);
+    prep->file = INVALID_HANDLE_VALUE;
+}
+
+void PaintDesktopBackground(HDC dc, const CDesktopLook& look)
+{
+    if (!look.settingsRead)
+        return;
+    const SIZE screen = look.screen;
+    const char* tile = look.tile;
+    const char* style = look.style;
+    const char* wallpaper = look.wallpaper;
     HGDIOBJ oldBrush = SelectObject(dc, GetSysColorBrush(COLOR_BACKGROUND));
     PatBlt(dc, -500, -500, screen.cx + 500, screen.cy + 500, PATCOPY);
     SelectObject(dc, oldBrush);
-    if (!haveWallpaper || !wallpaper[0])
+    if (!look.haveWallpaper || !wallpaper[0])
         return;
     HBITMAP picture = (HBITMAP)LoadImageA(NULL, wallpaper, IMAGE_BITMAP, 0, 0, LR_LOADFROMFILE);
     if (!picture)
@@ -297,9 +324,27 @@ void PaintDesktopBackground(HDC dc, SIZE screen)
 
 int SaveScreenshotBitmap(const char* path, CVarnelMenuObject* bar, int screenshotType)
 {
+    return SaveScreenshotBitmap(path, bar, screenshotType, NULL);
+}
+
+int SaveScreenshotBitmap(const char* path, CVarnelMenuObject* bar, int screenshotType, CScreenshotPrep* prep)
+{
+    // A temporary file made beforehand that is not written is deleted on the way out.
+    struct CPrepGuard {
+        CScreenshotPrep* prep;
+        ~CPrepGuard()
+        {
+            if (prep)
+                DiscardScreenshotPrep(prep);
+        }
+    } guard = {prep};
     if (screenshotType == SCREENSHOT_NONE || !path || !*path)
         return 0;
-    SIZE screen = ScreenSize();
+    CDesktopLook read;
+    if (!prep)
+        ReadDesktopLook(&read);
+    const CDesktopLook& look = prep ? prep->look : read;
+    const SIZE screen = look.screen;
     RECT full = {0, 0, screen.cx, screen.cy};
     RECT r = full;
     CShotWalk walk = {};
@@ -343,7 +388,7 @@ int SaveScreenshotBitmap(const char* path, CVarnelMenuObject* bar, int screensho
     if (capture && small && captureBitmap && smallBitmap) {
         HGDIOBJ oldCapture = SelectObject(capture, captureBitmap);
         SetViewportOrgEx(capture, -r.left, -r.top, NULL);
-        PaintDesktopBackground(capture, screen);
+        PaintDesktopBackground(capture, look);
         if (bar)
             PaintBarAt(capture, bar);
         else
@@ -362,7 +407,12 @@ int SaveScreenshotBitmap(const char* path, CVarnelMenuObject* bar, int screensho
         if (ok) {
             BITMAPINFO* info = BuildBitmapInfo(smallBitmap);
             if (info) {
-                written = WriteBitmapFile(path, info, smallBitmap, small);
+                if (prep) {
+                    const CBitmapFileWrite how = {prep->file, prep->tempPath, prep->mayReplace, prep->arg};
+                    prep->file = INVALID_HANDLE_VALUE;
+                    written = WriteBitmapFile(path, info, smallBitmap, small, how);
+                } else
+                    written = WriteBitmapFile(path, info, smallBitmap, small);
                 LocalFree(info);
             }
         }

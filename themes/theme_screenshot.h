@@ -16,5 +16,5 @@ enum { SCREENSHOT_WIDTH = 100, SCREENSHOT_HEIGHT = 75, SCREENSHOT_NONE = 5, SHOT
 void AdjustShotRect(RECT* r, int step, SIZE screen);
 
 // Fills the DC (in screen coordinates) with the desktop colour and the user's wallpaper, laid
-// out for a screen of that size.
-void PaintDesktopBackground(HDC dc, SIZE screen);
+// out for the screen of look.
+void PaintDesktopBackground(HDC dc, const CDesktopLook& look);

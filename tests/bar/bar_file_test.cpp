@@ -273,10 +273,13 @@ TEST(BarFile, FailedSaveKeepsTheOldFileAndSaysSo)
     // A folder in the way of the file: the replacement cannot happen.
     const std::string blocked = folder.File("blocked.lvbar");
     CreateDirectoryA(blocked.c_str(), NULL);
+    // The picture of a save is put in place only once its bar file is.
+    const std::string picture = folder.Write("blocked_ss.bmp", "the old picture");
     {
         CLoadedBar bar(path);
         EXPECT_EQ(0, bar->Save(const_cast<char*>(blocked.c_str())));
         EXPECT_EQ(path, bar->BarPath);
+        EXPECT_TRUE(lvtest::ReadWholeFile(picture) == "the old picture") << "the picture was replaced";
         EXPECT_EQ(0, bar->Save(const_cast<char*>(folder.File("missing\\x.lvbar").c_str())));
         bar->NoSave = 1;
     }
@@ -308,6 +311,9 @@ TEST(BarFile, SaveReplacesReadOnlyHiddenAndPlainFiles)
         }
         const IniFile saved = ReadIni(target);
         EXPECT_EQ(original.at("Object").at("Title"), saved.at("Object").at("Title")) << mark;
+        // Every save writes the bar's picture beside it.
+        EXPECT_EQ("BM", lvtest::ReadWholeFile(folder.File("target_ss.bmp")).substr(0, 2)) << mark;
+        DeleteFileA(folder.File("target_ss.bmp").c_str());
         EXPECT_EQ(original.size(), saved.size()) << mark;
     }
     SetFileAttributesA(folder.File("target.lvbar").c_str(), FILE_ATTRIBUTE_NORMAL);

@@ -105,4 +105,54 @@ TEST(BitmapFile, AMissingFolderGivesNothingAndLeavesNoTemporaryFile)
     ReleaseDC(NULL, screen);
 }
 
+int Refuse(void*) { return 0; }
+int Allow(void* asked)
+{
+    ++*static_cast<int*>(asked);
+    return 1;
+}
+
+TEST(BitmapFile, AFileMadeBeforehandIsPutInPlaceOnlyWhenTheCallerAllows)
+{
+    lvtest::CTempFolder folder;
+    HDC screen = GetDC(NULL);
+    void* bits = nullptr;
+    HBITMAP bitmap = CreateDib32(4, 4, &bits);
+    ASSERT_NE(nullptr, bitmap);
+    memset(bits, 0x5A, 4 * 4 * 4);
+    BITMAPINFO* info = BuildBitmapInfo(bitmap);
+    ASSERT_NE(nullptr, info);
+    const std::string path = folder.File("picture.bmp");
+    int asked = 0;
+    struct {
+        int (*mayReplace)(void*);
+        bool goodInfo;
+        int written;
+        bool replaced;
+    } cases[] = {
+        {Refuse, true, 0, false},   // the old picture stays
+        {Allow, true, 1, true},     // asked once, then replaced
+        {nullptr, true, 1, true},   // nothing to ask
+        {Allow, false, 0, false},   // nothing written: the file made beforehand still goes
+    };
+    for (const auto& c : cases) {
+        const std::string old = "the old picture";
+        folder.Write("picture.bmp", old);
+        char temp[MAX_PATH] = "";
+        HANDLE made = CreateBitmapTempFile(path.c_str(), temp, sizeof(temp));
+        ASSERT_NE(INVALID_HANDLE_VALUE, made);
+        const CBitmapFileWrite how = {made, temp, c.mayReplace, &asked};
+        BITMAPINFO bad = *info;
+        bad.bmiHeader.biSize = 0;
+        asked = 0;
+        EXPECT_EQ(c.written, WriteBitmapFile(path.c_str(), c.goodInfo ? info : &bad, bitmap, screen, how));
+        EXPECT_EQ(c.replaced ? ExpectedFile(bitmap, screen) : old, lvtest::ReadWholeFile(path));
+        EXPECT_EQ(c.mayReplace == Allow && c.goodInfo ? 1 : 0, asked);
+        EXPECT_FALSE(HasTempFile(folder.Path()));
+    }
+    LocalFree(info);
+    DeleteObject(bitmap);
+    ReleaseDC(NULL, screen);
+}
+
 } // namespace
