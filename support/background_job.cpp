@@ -6,7 +6,8 @@ namespace {
 struct CWorker {
     CRITICAL_SECTION turn;  // held by the caller from Start to Finish
     HANDLE go = NULL;       // set by Start, taken by the thread
-    HANDLE done = NULL;     // set by the thread, taken by Finish
+    HANDLE done = NULL;     // set by the thread after finished, to wake a Finish that waits
+    volatile LONG finished = 0;  // the job handed out has ended: Finish need not ask the system
     HANDLE thread = NULL;
     CBackgroundJob::JobFn job = NULL;
     void* arg = NULL;
@@ -31,6 +32,7 @@ DWORD WINAPI WorkerThread(void* parameter)
     CWorker* worker = static_cast<CWorker*>(parameter);
     while (WaitForSingleObject(worker->go, INFINITE) == WAIT_OBJECT_0) {
         worker->result = worker->job(worker->arg);
+        InterlockedExchange(&worker->finished, 1);
         SetEvent(worker->done);
     }
     return 0;
@@ -72,6 +74,7 @@ void CBackgroundJob::Start(JobFn job, void* arg)
     if (!worker.busy && MakeReady(worker)) {
         worker.job = job;
         worker.arg = arg;
+        InterlockedExchange(&worker.finished, 0);
         m_handed = worker.busy = SetEvent(worker.go) != FALSE;
     }
     if (!m_handed)
@@ -84,10 +87,13 @@ int CBackgroundJob::Finish()
         return m_result;
     CWorker& worker = Worker();
     if (m_handed) {
-        if (WaitForSingleObject(worker.done, INFINITE) == WAIT_OBJECT_0)
-            m_result = worker.result;
-        else
-            m_result = 0;
+        // A job that ended before it is asked for costs no wait. The signal of one whose end was
+        // seen that way is still set and is passed over by the next.
+        while (!InterlockedCompareExchange(&worker.finished, 0, 0)) {
+            if (WaitForSingleObject(worker.done, INFINITE) != WAIT_OBJECT_0)
+                Sleep(1);
+        }
+        m_result = worker.result;
         m_handed = worker.busy = false;
     }
     m_started = false;
