@@ -379,7 +379,9 @@ int CVarnelMenuObject::Save(char* path)
     CScreenshotJob shot;
     const bool withShot = ScreenshotPathOf(name, shot.path, sizeof(shot.path)) != 0;
     CTextFileWrite write = {&writer, tempFile, temp, name};
-    CBackgroundJob job;
+    // A small bar's file costs less to write than to hand over.
+    const size_t THREAD_WORTH_BYTES = 64 * 1024;
+    CBackgroundJob job(expected >= THREAD_WORTH_BYTES);
     if (withShot)
         job.Start(PrepareScreenshotJob, &shot);
     int written = WriteBarFile(temp);

@@ -71,7 +71,7 @@ void CBackgroundJob::Start(JobFn job, void* arg)
     m_started = true;
     m_handed = false;
     // A job started while this thread's earlier one is still out (a save inside a save) runs here.
-    if (!worker.busy && MakeReady(worker)) {
+    if (m_onThread && !worker.busy && MakeReady(worker)) {
         worker.job = job;
         worker.arg = arg;
         InterlockedExchange(&worker.finished, 0);

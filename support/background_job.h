@@ -9,7 +9,9 @@ class CBackgroundJob {
 public:
     typedef int (*JobFn)(void* arg);
 
-    CBackgroundJob() = default;
+    // onThread false: every job runs at once on the caller's thread, for work too small to be
+    // worth the thread (which is made only when a job is first handed to it).
+    explicit CBackgroundJob(bool onThread = true) : m_onThread(onThread) {}
     // A job started and never finished is finished here.
     ~CBackgroundJob();
     CBackgroundJob(const CBackgroundJob&) = delete;
@@ -24,6 +26,7 @@ public:
     int Finish();
 
 private:
+    bool m_onThread;
     bool m_started = false;
     bool m_handed = false;  // to the thread, not run here
     int m_result = 0;

@@ -280,6 +280,18 @@ TEST(BarFile, FailedSaveKeepsTheOldFileAndSaysSo)
         EXPECT_EQ(0, bar->Save(const_cast<char*>(blocked.c_str())));
         EXPECT_EQ(path, bar->BarPath);
         EXPECT_TRUE(lvtest::ReadWholeFile(picture) == "the old picture") << "the picture was replaced";
+        // A big bar file is written on the save's thread: one held open without leave to be
+        // replaced stays as it was, and so does its picture.
+        const std::string big(70 * 1024, 'x');
+        const std::string held = folder.Write("held.lvbar", big);
+        const std::string heldPicture = folder.Write("held_ss.bmp", "the old picture");
+        HANDLE open = CreateFileA(held.c_str(), GENERIC_READ, FILE_SHARE_READ, NULL, OPEN_EXISTING, 0, NULL);
+        ASSERT_NE(INVALID_HANDLE_VALUE, open);
+        EXPECT_EQ(0, bar->Save(const_cast<char*>(held.c_str())));
+        CloseHandle(open);
+        EXPECT_EQ(path, bar->BarPath);
+        EXPECT_TRUE(lvtest::ReadWholeFile(held) == big) << "the bar file was replaced";
+        EXPECT_TRUE(lvtest::ReadWholeFile(heldPicture) == "the old picture") << "the picture was replaced";
         EXPECT_EQ(0, bar->Save(const_cast<char*>(folder.File("missing\\x.lvbar").c_str())));
         bar->NoSave = 1;
     }

@@ -49,6 +49,13 @@ TEST(BackgroundJob, AJobRunsBesideItsCallerAndOneStartedMeanwhileRunsAtOnce)
     job.Start(RecordThread, &next);
     EXPECT_EQ(11, job.Finish());
     EXPECT_EQ(outer.thread, next.thread);
+    // A job kept off the thread runs at Start.
+    CRecord here;
+    here.result = 2;
+    CBackgroundJob small(false);
+    small.Start(RecordThread, &here);
+    EXPECT_EQ(GetCurrentThreadId(), here.thread);
+    EXPECT_EQ(2, small.Finish());
     CloseHandle(outer.release);
 }
 
