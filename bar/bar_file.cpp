@@ -43,12 +43,6 @@ struct CScreenshotJob {
     char path[MAX_PATH];
     CScreenshotPrep prep;
 
-    CScreenshotJob()
-    {
-        prep.file = INVALID_HANDLE_VALUE;
-        prep.mayReplace = NULL;
-        prep.arg = NULL;
-    }
     ~CScreenshotJob() { DiscardScreenshotPrep(&prep); }
 };
 

@@ -322,11 +322,6 @@ void PaintDesktopBackground(HDC dc, const CDesktopLook& look)
     DeleteObject(picture);
 }
 
-int SaveScreenshotBitmap(const char* path, CVarnelMenuObject* bar, int screenshotType)
-{
-    return SaveScreenshotBitmap(path, bar, screenshotType, NULL);
-}
-
 int SaveScreenshotBitmap(const char* path, CVarnelMenuObject* bar, int screenshotType, CScreenshotPrep* prep)
 {
     // A temporary file made beforehand that is not written is deleted on the way out.

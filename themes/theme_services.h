@@ -18,11 +18,11 @@ void ReadDesktopLook(CDesktopLook* look);
 // caller with other work can have them made beforehand on another thread.
 struct CScreenshotPrep {
     CDesktopLook look;
-    HANDLE file;  // INVALID_HANDLE_VALUE when none could be made
+    HANDLE file = INVALID_HANDLE_VALUE;  // also when none could be made
     char tempPath[MAX_PATH];
     // Asked before the new picture replaces the old; 0 keeps the old one. Null: always replaced.
-    int (*mayReplace)(void* arg);
-    void* arg;
+    int (*mayReplace)(void* arg) = nullptr;
+    void* arg = nullptr;
 };
 // Prepares the picture to be written at path (mayReplace is left to the caller).
 void PrepareScreenshot(const char* path, CScreenshotPrep* prep);
@@ -34,10 +34,9 @@ int IsThemeLoading();
 // The taskbar hiding the theme asks for is checked again once the bars have settled.
 void RequestHiddenTaskbarUpdate();
 // Writes the preview picture of the bar (alone) at path; type 5 writes nothing. 1 when written.
-int SaveScreenshotBitmap(const char* path, CVarnelMenuObject* bar, int screenshotType);
-// As above, with what PrepareScreenshot made for path (null: made now). Its temporary file is
-// used or deleted.
-int SaveScreenshotBitmap(const char* path, CVarnelMenuObject* bar, int screenshotType, CScreenshotPrep* prep);
+// prep: what PrepareScreenshot made for path (null: made now); its temporary file is used or
+// deleted.
+int SaveScreenshotBitmap(const char* path, CVarnelMenuObject* bar, int screenshotType, CScreenshotPrep* prep = nullptr);
 // 1 when the current theme says never to save its bars.
 int IsAutoSaveDisabled();
 // Hides (1) or shows (0) the Windows taskbar as the theme asks (now: at once); the request kept.
